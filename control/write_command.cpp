@@ -1,0 +1,78 @@
+// The write command: reads the module address, builds the port open string and the slot
+// argument, and opens, writes and closes through the device library.
+#include "write_command.h"
+
+#include <cstdio>
+
+namespace {
+
+// What sscanf's "%x" treats as white space in the C locale.
+bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::int16_t ReadModuleAddress(std::wstring_view addressText) {
+    // The narrow form of the first characters. A character without one (outside 7-bit ASCII)
+    // ends the text there, so the buffer always stays terminated within its bounds.
+    char narrow[kAddressChars + 1] = {};
+    std::size_t length = 0;
+    for (; length < kAddressChars && length < addressText.size(); ++length) {
+        const wchar_t c = addressText[length];
+        if (c == L'\0' || c > 0x7F)
+            break;
+        narrow[length] = static_cast<char>(c);
+    }
+
+    std::size_t pos = 0;
+    while (pos < length && IsScanSpace(narrow[pos]))
+        ++pos;
+    bool negative = false;
+    if (pos < length && (narrow[pos] == '+' || narrow[pos] == '-')) {
+        negative = narrow[pos] == '-';
+        ++pos;
+    }
+    if (pos + 1 < length && narrow[pos] == '0' && (narrow[pos + 1] == 'x' || narrow[pos + 1] == 'X') &&
+        HexDigit(narrow[pos + 2]) >= 0)
+        pos += 2;
+    if (HexDigit(narrow[pos]) < 0)
+        return 0; // no number
+    std::uint32_t value = 0; // digits beyond 32 bits shift out, as in a 32-bit conversion
+    for (; HexDigit(narrow[pos]) >= 0; ++pos)
+        value = (value << 4) | static_cast<std::uint32_t>(HexDigit(narrow[pos]));
+    if (negative)
+        value = 0u - value;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
+}
+
+PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate) {
+    PortOpenString text{};
+    std::snprintf(text.data(), text.size(), "COM%d:,%lu,N,8,1", portIndex,
+                  static_cast<unsigned long>(baudRate));
+    return text;
+}
+
+std::int32_t SlotArgument(std::int16_t moduleAddress) {
+    return static_cast<std::int32_t>(moduleAddress) | REMOTE_IO_FLAG;
+}
+
+WriteOutcome RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings) {
+    const std::int16_t moduleAddress = ReadModuleAddress(settings.address);
+    const PortOpenString portOpenString = BuildPortOpenString(settings.portIndex, settings.baudRate);
+    RIO_HANDLE port = device.Open(portOpenString.data());
+    if (port == nullptr)
+        return WriteOutcome::OpenFailed;
+    device.WriteAO(port, SlotArgument(moduleAddress), settings.channel, settings.totalChannels,
+                   settings.value);
+    device.Close(port);
+    return WriteOutcome::Written;
+}

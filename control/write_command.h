@@ -1,0 +1,44 @@
+// The write command: module address from its hex text, the port open string, the slot
+// argument, and the open / write / close sequence over the device library.
+#pragma once
+
+#include "device_library.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Only this many characters of the address text are read.
+constexpr std::size_t kAddressChars = 10;
+
+// The text the operator is shown when the port does not open.
+constexpr const wchar_t* kOpenComError = L"Open Com Error";
+
+// The settings one write uses, as the exchange left them, and the port list's selection.
+struct WriteSettings {
+    int portIndex = -1; // CB_ERR when no item is selected
+    std::wstring_view address;
+    std::uint32_t baudRate = 0;
+    std::int16_t totalChannels = 0;
+    std::int16_t channel = 0;
+    float value = 0.0f;
+};
+
+// "COM%d:,%lu,N,8,1": 23 characters at most from the dialog, and room for any int.
+using PortOpenString = std::array<char, 40>;
+
+// The first 10 characters read as sscanf's "%x" reads them; low 16 bits, signed; 0 when no
+// number is found.
+std::int16_t ReadModuleAddress(std::wstring_view addressText);
+
+PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate);
+
+// The module address widened with sign, OR REMOTE_IO_FLAG.
+std::int32_t SlotArgument(std::int16_t moduleAddress);
+
+enum class WriteOutcome {
+    Written,    // open, write and close were called (their results are not looked at)
+    OpenFailed, // uart_Open gave 0: nothing written, nothing closed
+};
+
+WriteOutcome RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings);

@@ -1,0 +1,38 @@
+# Shared by ./test and ./run: step messages and installing the Debian packages the project needs.
+
+PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    wine64 wine xvfb xdotool imagemagick socat python3-serial python3-pymodbus mbpoll)
+
+CURRENT_STEP=""
+say() { printf '==> %s\n' "$*"; }
+step() {
+    CURRENT_STEP="$1"
+    say "$1"
+}
+on_error() { printf '==> FAILED at step: %s\n' "${CURRENT_STEP:-start}" >&2; }
+trap on_error ERR
+fail_with_log() {
+    tail -n 30 "$1" >&2
+    false
+}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing_packages() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$p")
+    done
+    if [ "${#missing[@]}" -eq 0 ]; then
+        say "all packages present"
+        return
+    fi
+    say "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
