@@ -14,26 +14,26 @@ extern "C" {
 #endif
 
 /* An open port; pointer-sized like the Win32 HANDLE. 0 means the port did not open. */
-typedef void *RIO_HANDLE;
+typedef void* RIO_HANDLE;
 
 /* Marks the module address in the slot argument as that of a remote module. */
 #define REMOTE_IO_FLAG 0x1000
 
 /* Results of pac_WriteAO and uart_Close: 0 on success, else one of these. */
 #define RIO_OK 0
-#define RIO_ERR_BAD_HANDLE (-1)    /* unknown or closed handle */
-#define RIO_ERR_BAD_SLOT (-2)      /* no REMOTE_IO_FLAG, or an address outside 1..247 */
-#define RIO_ERR_BAD_CHANNEL (-3)   /* channel outside 0 .. total channels - 1 */
-#define RIO_ERR_SEND (-4)          /* the request could not be written to the port */
-#define RIO_ERR_NO_REPLY (-5)      /* no complete reply within the timeout */
-#define RIO_ERR_BAD_CRC (-6)       /* a reply with a wrong CRC */
-#define RIO_ERR_WRONG_REPLY (-7)   /* a reply from another module, function, register or count */
-#define RIO_ERR_CLOSE (-8)         /* the port could not be closed cleanly */
+#define RIO_ERR_BAD_HANDLE (-1)  /* unknown or closed handle */
+#define RIO_ERR_BAD_SLOT (-2)    /* no REMOTE_IO_FLAG, or an address outside 1..247 */
+#define RIO_ERR_BAD_CHANNEL (-3) /* channel outside 0 .. total channels - 1 */
+#define RIO_ERR_SEND (-4)        /* the request could not be written to the port */
+#define RIO_ERR_NO_REPLY (-5)    /* no complete reply within the timeout */
+#define RIO_ERR_BAD_CRC (-6)     /* a reply with a wrong CRC */
+#define RIO_ERR_WRONG_REPLY (-7) /* a reply from another module, function, register or count */
+#define RIO_ERR_CLOSE (-8)       /* the port could not be closed cleanly */
 /* A Modbus exception reply with code c (1..255) gives RIO_ERR_EXCEPTION_BASE - c. */
 #define RIO_ERR_EXCEPTION_BASE (-100)
 
 /* Opens "COM<n>:,<baud>,<parity N|E|O>,<data bits 7|8>,<stop bits 1|2>"; 0 on failure. */
-REMOTEIO_API RIO_HANDLE uart_Open(const char *portOpenString);
+REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
 
 /* Writes value to a channel of the module whose address is slot's low 8 bits. */
 REMOTEIO_API int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,

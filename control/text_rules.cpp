@@ -4,15 +4,19 @@
 
 #include "message_ids.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
 
 // The part of a field's text that is read: up to the first NUL, at most 31 characters.
 std::wstring_view ReadablePart(std::wstring_view text) {
@@ -26,7 +30,9 @@ std::size_t SkipBlanks(std::wstring_view text, std::size_t pos) {
     return pos;
 }
 
-std::wstring Widen(const char* first, const char* last) { return std::wstring(first, last); }
+std::wstring Widen(const char* first, const char* last) {
+    return std::wstring(first, last);
+}
 
 template <class T> std::wstring FormatInteger(T value) {
     char buffer[24];
@@ -80,9 +86,13 @@ long LeadingExponent(std::string_view digits, std::size_t intDigits, long expone
 
 } // namespace
 
-std::wstring FormatShort(std::int16_t value) { return FormatInteger(value); }
+std::wstring FormatShort(std::int16_t value) {
+    return FormatInteger(value);
+}
 
-std::wstring FormatDword(std::uint32_t value) { return FormatInteger(value); }
+std::wstring FormatDword(std::uint32_t value) {
+    return FormatInteger(value);
+}
 
 std::wstring FormatFloat(float value) {
     char buffer[32];
@@ -113,8 +123,8 @@ Reading<float> ReadFloat(std::wstring_view text) {
     const std::size_t first = SkipBlanks(text, 0);
 
     // The longest prefix of the decimal form, copied as ASCII for the conversion.
-    std::string number;  // sign (minus only), digits and '.'
-    std::string digits;  // the mantissa's digits alone
+    std::string number; // sign (minus only), digits and '.'
+    std::string digits; // the mantissa's digits alone
     std::size_t intDigits = 0;
     std::size_t pos = first;
     if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {

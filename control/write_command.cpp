@@ -7,7 +7,9 @@
 namespace {
 
 // What sscanf's "%x" treats as white space in the C locale.
-bool IsScanSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsScanSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -41,11 +43,11 @@ std::int16_t ReadModuleAddress(std::wstring_view addressText) {
         negative = narrow[pos] == '-';
         ++pos;
     }
-    if (pos + 1 < length && narrow[pos] == '0' && (narrow[pos + 1] == 'x' || narrow[pos + 1] == 'X') &&
-        HexDigit(narrow[pos + 2]) >= 0)
+    if (pos + 1 < length && narrow[pos] == '0' &&
+        (narrow[pos + 1] == 'x' || narrow[pos + 1] == 'X') && HexDigit(narrow[pos + 2]) >= 0)
         pos += 2;
     if (HexDigit(narrow[pos]) < 0)
-        return 0; // no number
+        return 0;            // no number
     std::uint32_t value = 0; // digits beyond 32 bits shift out, as in a 32-bit conversion
     for (; HexDigit(narrow[pos]) >= 0; ++pos)
         value = (value << 4) | static_cast<std::uint32_t>(HexDigit(narrow[pos]));
@@ -67,7 +69,8 @@ std::int32_t SlotArgument(std::int16_t moduleAddress) {
 
 WriteOutcome RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings) {
     const std::int16_t moduleAddress = ReadModuleAddress(settings.address);
-    const PortOpenString portOpenString = BuildPortOpenString(settings.portIndex, settings.baudRate);
+    const PortOpenString portOpenString =
+        BuildPortOpenString(settings.portIndex, settings.baudRate);
     RIO_HANDLE port = device.Open(portOpenString.data());
     if (port == nullptr)
         return WriteOutcome::OpenFailed;

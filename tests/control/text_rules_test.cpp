@@ -49,10 +49,10 @@ TEST(ReadShort, IntegerRule) {
         {L"0x10", AFX_IDP_PARSE_INT, 0},
         {L"1.0", AFX_IDP_PARSE_INT, 0},
         {L"115,200", AFX_IDP_PARSE_INT, 0},
-        {L"\n5", AFX_IDP_PARSE_INT, 0},          // only spaces and tabs are blanks
+        {L"\n5", AFX_IDP_PARSE_INT, 0}, // only spaces and tabs are blanks
         {L"5\r", AFX_IDP_PARSE_INT, 0},
-        {L"\x0663", AFX_IDP_PARSE_INT, 0},       // ARABIC-INDIC DIGIT THREE is no digit here
-        {L"\xFF15", AFX_IDP_PARSE_INT, 0},       // FULLWIDTH DIGIT FIVE neither
+        {L"\x0663", AFX_IDP_PARSE_INT, 0}, // ARABIC-INDIC DIGIT THREE is no digit here
+        {L"\xFF15", AFX_IDP_PARSE_INT, 0}, // FULLWIDTH DIGIT FIVE neither
     };
     for (const ShortCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << std::wstring(c.text) << "\"");
@@ -114,7 +114,10 @@ TEST(ReadIntegers, OnlyTheFirst31CharactersAreRead) {
 TEST(ReadIntegers, TextEndsAtAnEmbeddedNul) {
     EXPECT_EQ(ReadShort(std::wstring(L"12\0x", 4)).value, 12);
     EXPECT_TRUE(ReadShort(std::wstring(L"12\0x", 4)).accepted());
-    EXPECT_FALSE(ReadShort(std::wstring(L"\0" L"12", 3)).accepted());
+    EXPECT_FALSE(ReadShort(std::wstring(L"\0"
+                                        L"12",
+                                        3))
+                     .accepted());
 }
 
 struct FloatCase {
@@ -143,7 +146,7 @@ TEST(ReadFloat, NumberRule) {
         {L"\t3.25 \t", kAccepted, 3.25},
         {L"3.14159265", kAccepted, 3.14159265},
         {L"0.1", kAccepted, 0.1},
-        {L"1e-50", kAccepted, 0},           // below the float range: nearest float is 0
+        {L"1e-50", kAccepted, 0}, // below the float range: nearest float is 0
         {L"-", AFX_IDP_PARSE_REAL, 0},
         {L"-0", AFX_IDP_PARSE_REAL, 0},
         {L"+0", AFX_IDP_PARSE_REAL, 0},

@@ -39,9 +39,16 @@ TEST(ModuleAddress, ReadAsHexFromTheFirstTenCharacters) {
         {L"0x", 0, 0x1000},
         {L"0xg", 0, 0x1000},
         {L"123456789A", 0x789A, 0x789A}, // ten digits, wider than 32 bits
-        {L"1\x00E9" L"2", 1, 0x1001},                // no narrow form: the text ends there
-        {L"\x4E2D" L"12", 0, 0x1000},
-        {std::wstring(L"1\0" L"2", 3), 1, 0x1001},
+        {L"1\x00E9"
+         L"2",
+         1, 0x1001}, // no narrow form: the text ends there
+        {L"\x4E2D"
+         L"12",
+         0, 0x1000},
+        {std::wstring(L"1\0"
+                      L"2",
+                      3),
+         1, 0x1001},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "address \"" << c.text << "\"");

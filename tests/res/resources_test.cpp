@@ -1,0 +1,245 @@
+// Reads RemoteAO's resources back out of a built module and checks them field by field: the
+// dialog template, its initial list items, the icon group and the version information.
+// The module is the file named by REMOTEAO_MODULE, else this test program itself.
+#include "resource.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);          // 0x0409
+constexpr WORD kChineseTw = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL); // 0x0404
+
+HMODULE Module() {
+    static HMODULE module = [] {
+        const wchar_t* path = _wgetenv(L"REMOTEAO_MODULE");
+        if (path == nullptr || *path == 0)
+            return GetModuleHandleW(nullptr);
+        return LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    }();
+    return module;
+}
+
+// The bytes of one resource, or none when it does not exist in that language.
+std::vector<std::uint8_t> Resource(LPCWSTR type, LPCWSTR name, WORD language) {
+    HRSRC info = FindResourceExW(Module(), type, name, language);
+    if (info == nullptr)
+        return {};
+    const auto* bytes =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(Module(), info)));
+    return {bytes, bytes + SizeofResource(Module(), info)};
+}
+
+// Reads little-endian words and zero-terminated UTF-16 strings in order.
+class Reader {
+public:
+    explicit Reader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    std::uint16_t Word() {
+        EXPECT_LE(m_pos + 2, m_bytes.size());
+        std::uint16_t w = 0;
+        if (m_pos + 2 <= m_bytes.size())
+            std::memcpy(&w, &m_bytes[m_pos], 2);
+        m_pos += 2;
+        return w;
+    }
+    std::uint32_t Dword() {
+        const std::uint32_t low = Word();
+        return low | (static_cast<std::uint32_t>(Word()) << 16);
+    }
+    std::int16_t Short() { return static_cast<std::int16_t>(Word()); }
+    std::wstring String() {
+        std::wstring s;
+        for (std::uint16_t w = Word(); w != 0 && m_pos <= m_bytes.size(); w = Word())
+            s += static_cast<wchar_t>(w);
+        return s;
+    }
+    void AlignDword() { m_pos = (m_pos + 3) & ~std::size_t{3}; }
+    std::size_t Position() const { return m_pos; }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_pos = 0;
+};
+
+struct Item {
+    std::uint16_t classAtom; // 0x80 button, 0x81 edit, 0x82 static, 0x85 combo box
+    std::uint16_t id;
+    const wchar_t* text;
+    std::int16_t x, y, cx, cy;
+    std::uint32_t style;
+};
+
+TEST(Resources, DialogTemplateAsDesigned) {
+    const std::vector<std::uint8_t> bytes =
+        Resource(RT_DIALOG, MAKEINTRESOURCEW(IDD_REMOTE_AO_DIALOG), kEnglishUs);
+    ASSERT_FALSE(bytes.empty());
+    Reader r(bytes);
+    EXPECT_EQ(r.Dword(), 0x90C800C0u); // a standard template starts with its style
+    EXPECT_EQ(r.Dword(), 0x80040000u);
+    const std::uint16_t count = r.Word();
+    EXPECT_EQ(count, 14);
+    EXPECT_EQ(r.Short(), 0);
+    EXPECT_EQ(r.Short(), 0);
+    EXPECT_EQ(r.Short(), 274);
+    EXPECT_EQ(r.Short(), 145);
+    EXPECT_EQ(r.Word(), 0) << "no menu";
+    EXPECT_EQ(r.Word(), 0) << "the standard dialog class";
+    EXPECT_EQ(r.String(), L"Remtoe AO Demo");
+    EXPECT_EQ(r.Word(), 8) << "point size";
+    EXPECT_EQ(r.String(), L"System");
+
+    const Item items[] = {
+        {0x82, 0xFFFF, L"Com Port", 20, 20, 33, 9, 0x50020000},
+        {0x82, 0xFFFF, L"Address(Hex)", 20, 39, 45, 10, 0x50020000},
+        {0x82, 0xFFFF, L"Baud Rate", 20, 62, 37, 10, 0x50020000},
+        {0x82, 0xFFFF, L"Total Channels", 20, 81, 49, 10, 0x50020000},
+        {0x82, 0xFFFF, L"Write which channel", 20, 100, 68, 10, 0x50020000},
+        {0x85, IDC_COMBO_PORT, L"", 98, 18, 47, 63, 0x50210102},
+        {0x81, IDC_EDIT_ADDRESS, L"", 98, 36, 46, 14, 0x50810080},
+        {0x81, IDC_EDIT_BAUD_RATE, L"", 98, 58, 45, 15, 0x50810080},
+        {0x81, IDC_EDIT_TOTAL_CHANNELS, L"", 98, 78, 46, 14, 0x50810080},
+        {0x81, IDC_EDIT_CHANNEL, L"", 98, 98, 47, 15, 0x50810080},
+        {0x81, IDC_EDIT_AO_VALUE, L"", 172, 24, 69, 19, 0x50810080},
+        {0x80, IDC_BUTTON_WRITE_AO, L"Write AO(float)", 172, 52, 70, 16, 0x50010000},
+        {0x80, 0xFFFF, L"Setting", 15, 9, 138, 117, 0x50000007},
+        {0x80, 0xFFFF, L"Write AO", 162, 10, 92, 68, 0x50000007},
+    };
+    ASSERT_EQ(count, std::size(items));
+    for (const Item& item : items) {
+        SCOPED_TRACE(testing::Message() << "control " << item.id << " \"" << item.text << "\"");
+        r.AlignDword();
+        EXPECT_EQ(r.Dword(), item.style);
+        EXPECT_EQ(r.Dword(), 0u) << "extended style";
+        EXPECT_EQ(r.Short(), item.x);
+        EXPECT_EQ(r.Short(), item.y);
+        EXPECT_EQ(r.Short(), item.cx);
+        EXPECT_EQ(r.Short(), item.cy);
+        EXPECT_EQ(r.Word(), item.id);
+        EXPECT_EQ(r.Word(), 0xFFFF) << "class by atom";
+        EXPECT_EQ(r.Word(), item.classAtom);
+        EXPECT_EQ(r.String(), item.text);
+        EXPECT_EQ(r.Word(), 0) << "no creation data";
+    }
+    EXPECT_EQ(r.Position(), bytes.size());
+}
+
+TEST(Resources, DialogInitDataFillsThePortList) {
+    HRSRC info =
+        FindResourceW(Module(), MAKEINTRESOURCEW(IDD_REMOTE_AO_DIALOG), MAKEINTRESOURCEW(240));
+    ASSERT_NE(info, nullptr);
+    const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(Module(), info)));
+    const std::vector<std::uint8_t> bytes(data, data + SizeofResource(Module(), info));
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t digit = '0'; digit <= '4'; ++digit) {
+        const std::uint8_t record[] = {0xE8, 0x03, 0x03, 0x04, 4, 0, 0, 0, digit, 0, 0, 0};
+        expected.insert(expected.end(), std::begin(record), std::end(record));
+    }
+    expected.insert(expected.end(), {0, 0});
+    EXPECT_EQ(bytes.size(), 62u);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(Resources, IconGroupHoldsTwoSixteenColourImages) {
+    const std::vector<std::uint8_t> group =
+        Resource(RT_GROUP_ICON, MAKEINTRESOURCEW(IDR_MAINFRAME), kChineseTw);
+    ASSERT_EQ(group.size(), 6u + 2 * 14);
+    Reader r(group);
+    EXPECT_EQ(r.Word(), 0);
+    EXPECT_EQ(r.Word(), 1) << "icon, not cursor";
+    EXPECT_EQ(r.Word(), 2);
+    for (int size : {32, 16}) {
+        SCOPED_TRACE(testing::Message() << size << "x" << size);
+        const std::uint16_t widthHeight = r.Word();
+        EXPECT_EQ(widthHeight, size | (size << 8));
+        EXPECT_EQ(r.Word(), 16) << "16 colours";
+        EXPECT_EQ(r.Word(), 1) << "planes";
+        EXPECT_EQ(r.Word(), 4) << "bits per pixel";
+        const std::uint32_t length = r.Dword();
+        const std::uint16_t id = r.Word();
+        const std::vector<std::uint8_t> image = Resource(RT_ICON, MAKEINTRESOURCEW(id), kChineseTw);
+        ASSERT_EQ(image.size(), length);
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, image.data(), sizeof header);
+        EXPECT_EQ(header.biWidth, size);
+        EXPECT_EQ(header.biHeight, 2 * size) << "colour bits and mask";
+        EXPECT_EQ(header.biBitCount, 4);
+    }
+    // The only icon group of the module.
+    int groups = 0;
+    EnumResourceNamesW(
+        Module(), RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
+            ++*reinterpret_cast<int*>(count);
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&groups));
+    EXPECT_EQ(groups, 1);
+    EXPECT_NE(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0),
+              nullptr);
+}
+
+// The value of a version string entry in the 040904B0 table, found by its key.
+std::wstring VersionString(const std::vector<std::uint8_t>& block, const std::wstring& key) {
+    std::wstring text(block.size() / 2, L'\0');
+    std::memcpy(text.data(), block.data(), text.size() * 2);
+    const std::size_t at = text.find(key + L'\0');
+    if (at == std::wstring::npos)
+        return L"<missing>";
+    std::size_t value = at + key.size() + 1;
+    while (value % 2 != 0 || text[value] == 0) // values start on a 32-bit boundary
+        ++value;
+    if (text.compare(at + key.size() + 1, value - (at + key.size() + 1),
+                     std::wstring(value - (at + key.size() + 1), L'\0')) != 0)
+        return L"<malformed>";
+    return text.c_str() + value;
+}
+
+TEST(Resources, VersionInformation) {
+    const std::vector<std::uint8_t> block = Resource(RT_VERSION, MAKEINTRESOURCEW(1), kEnglishUs);
+    ASSERT_GT(block.size(), 92u);
+    const std::uint32_t signature = 0xFEEF04BD;
+    std::size_t at = 0;
+    while (at + 4 <= block.size() && std::memcmp(&block[at], &signature, 4) != 0)
+        at += 4;
+    ASSERT_LE(at + sizeof(VS_FIXEDFILEINFO), block.size());
+    VS_FIXEDFILEINFO info;
+    std::memcpy(&info, &block[at], sizeof info);
+    EXPECT_EQ(info.dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(info.dwFileVersionLS, 0x00000001u);
+    EXPECT_EQ(info.dwProductVersionMS, 0x00010000u);
+    EXPECT_EQ(info.dwProductVersionLS, 0x00000001u);
+    EXPECT_EQ(info.dwFileFlagsMask, 0x3Fu);
+    EXPECT_EQ(info.dwFileFlags, 0u);
+    EXPECT_EQ(info.dwFileOS, 4u);
+    EXPECT_EQ(info.dwFileType, 1u);
+    EXPECT_EQ(info.dwFileSubtype, 0u);
+    EXPECT_EQ(info.dwFileDateMS, 0u);
+    EXPECT_EQ(info.dwFileDateLS, 0u);
+
+    EXPECT_EQ(VersionString(block, L"FileVersion"), L"1, 0, 0, 1");
+    EXPECT_EQ(VersionString(block, L"ProductVersion"), L"1, 0, 0, 1");
+    EXPECT_EQ(VersionString(block, L"OriginalFilename"), L"RemoteAO.exe");
+    for (const wchar_t* key :
+         {L"CompanyName", L"FileDescription", L"InternalName", L"LegalCopyright", L"ProductName"})
+        EXPECT_NE(VersionString(block, key), L"<missing>") << key;
+    // Translation: language 0x0409, code page 1200.
+    const std::uint16_t translation[] = {0x0409, 1200};
+    bool found = false;
+    for (std::size_t i = 0; i + 4 <= block.size(); i += 4)
+        found = found || std::memcmp(&block[i], translation, 4) == 0;
+    EXPECT_TRUE(found);
+}
+
+TEST(Resources, NoApplicationTitleString) {
+    wchar_t buffer[64];
+    EXPECT_EQ(LoadStringW(Module(), 0xE000, buffer, 64), 0);
+}
+
+} // namespace
