@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 # Runs a Windows test program of remoteio under Wine with its peers: the simulated module and
 # the fault peer, each on a pseudo-terminal of its own mapped to a COM port of the prefix.
-"""run_with_peers.py --prefix P --work DIR --sim-com N --fault-com N --unmapped-com N -- CMD...
+"""run_with_peers.py --prefix P --work DIR --sim-com N --fault-com N --unmapped-com N
+                     --not-a-port-com N -- CMD...
 
 Starts sim/remoteao_sim.py (modules 03:4, 01:8, F7:2, with a state file) and
-sim/fault_peer.py, links $WINEPREFIX/dosdevices/com<N> to their terminals, makes sure the
-unmapped COM number is not linked, runs CMD with RIO_TEST_* in its environment and its output
+sim/fault_peer.py, links $WINEPREFIX/dosdevices/com<N> to their terminals (and the
+not-a-port COM number to a plain file), makes sure the unmapped COM number is not linked, runs CMD with RIO_TEST_* in its environment and its output
 in a file (Wine's processes must not hold our pipes), then unmaps the ports and stops the
 peers. Each test entry uses COM numbers of its own, so entries may run in parallel.
 """
@@ -59,6 +60,7 @@ def main():
     parser.add_argument("--sim-com", required=True, type=int)
     parser.add_argument("--fault-com", required=True, type=int)
     parser.add_argument("--unmapped-com", required=True, type=int)
+    parser.add_argument("--not-a-port-com", required=True, type=int)
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
 
@@ -70,7 +72,10 @@ def main():
     for stale in (state, sim_link, fault_link):
         if os.path.lexists(stale):
             os.unlink(stale)
-    mapped = {args.sim_com: sim_link, args.fault_com: fault_link}
+    not_a_port = os.path.join(args.work, "not-a-port")
+    with open(not_a_port, "w"):
+        pass
+    mapped = {args.sim_com: sim_link, args.fault_com: fault_link, args.not_a_port_com: not_a_port}
 
     peers, logs, status = [], [], 1
     try:
@@ -88,7 +93,7 @@ def main():
             device = os.path.join(dosdevices, f"com{com}")
             if os.path.lexists(device):
                 os.unlink(device)
-            os.symlink(os.readlink(link), device)
+            os.symlink(os.path.realpath(link), device)
         unmapped = os.path.join(dosdevices, f"com{args.unmapped_com}")
         if os.path.lexists(unmapped):
             os.unlink(unmapped)
@@ -96,6 +101,7 @@ def main():
         env = dict(os.environ, RIO_TEST_SIM_COM=str(args.sim_com),
                    RIO_TEST_FAULT_COM=str(args.fault_com),
                    RIO_TEST_UNMAPPED_COM=str(args.unmapped_com),
+                   RIO_TEST_NOT_A_PORT_COM=str(args.not_a_port_com),
                    RIO_TEST_SIM_STATE=windows_path(state))
         output_path = os.path.join(args.work, "test-output.txt")
         with open(output_path, "w") as output:
@@ -110,8 +116,7 @@ def main():
     finally:
         for com, link in mapped.items():
             device = os.path.join(dosdevices, f"com{com}")
-            if os.path.islink(device) and os.path.exists(link) and \
-                    os.readlink(device) == os.readlink(link):
+            if os.path.islink(device) and os.readlink(device) == os.path.realpath(link):
                 os.unlink(device)
         for peer in peers:
             stop_peer(peer)

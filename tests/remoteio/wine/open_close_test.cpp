@@ -1,5 +1,6 @@
-// uart_Open and uart_Close under Wine: refused open strings and unmapped ports give 0, a port
-// is held exclusively, and unknown, closed or stale handles are refused by every operation.
+// uart_Open and uart_Close under Wine: refused open strings, unmapped ports and devices that
+// are no serial port give 0, a port is held exclusively, and unknown, closed or stale handles are
+// refused by every operation.
 #include "peer_environment.h"
 #include "remoteio.h"
 
@@ -54,6 +55,22 @@ TEST_F(OpenClose, PortNotMappedGivesZero) {
     EXPECT_EQ(uart_Open(OpenString(UnmappedCom()).c_str()), nullptr);
     EXPECT_EQ(uart_Open("COM250:,115200,N,8,1"), nullptr);
     EXPECT_EQ(uart_Open("COM4294967295:,115200,N,8,1"), nullptr);
+}
+
+TEST_F(OpenClose, DeviceThatIsNotASerialPortGivesZero) {
+    // COM<n> mapped to a plain file: it opens, but it has no line settings to set.
+    const std::string com = NotAPortCom();
+    const std::wstring name = L"\\\\.\\COM" + std::wstring(com.begin(), com.end());
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DCB dcb = {};
+    dcb.DCBlength = sizeof(dcb);
+    EXPECT_FALSE(GetCommState(file, &dcb));
+    CloseHandle(file);
+
+    for (int i = 0; i < 2 * 16; ++i) // more than the table holds: nothing stays taken
+        ASSERT_EQ(uart_Open(OpenString(com).c_str()), nullptr);
 }
 
 TEST_F(OpenClose, PortIsHeldExclusivelyUntilClosed) {

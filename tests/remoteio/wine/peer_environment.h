@@ -1,5 +1,6 @@
 // What the driver (run_with_peers.py) tells the Windows tests through the environment: the
-// COM numbers of the simulated module, the fault peer and a port left unmapped, and the
+// COM numbers of the simulated module, the fault peer, a port left unmapped and one mapped
+// to a plain file, and the
 // simulator's state file; plus open strings and a clock for the guards against hanging.
 #pragma once
 
@@ -25,6 +26,9 @@ inline std::string FaultCom() {
 inline std::string UnmappedCom() {
     return PeerSetting("RIO_TEST_UNMAPPED_COM");
 }
+inline std::string NotAPortCom() {
+    return PeerSetting("RIO_TEST_NOT_A_PORT_COM");
+}
 
 // "COM<n>:,<line>" for a COM number from the environment.
 inline std::string OpenString(const std::string& com, const char* line = "115200,N,8,1") {
@@ -44,7 +48,7 @@ constexpr double kHangGuardMs = 3000;
 
 inline bool PeersGiven() {
     return !SimCom().empty() && !FaultCom().empty() && !UnmappedCom().empty() &&
-           !SimStatePath().empty();
+           !NotAPortCom().empty() && !SimStatePath().empty();
 }
 constexpr const char* kNoPeers =
     "run through tests/remoteio/run_with_peers.py, which starts the peers";
