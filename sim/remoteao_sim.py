@@ -8,7 +8,8 @@
 Each module serves 2 holding registers per AO channel (channel c = registers 2c, 2c+1,
 counted from 0), a float with its high word first. Frames for other addresses get no reply.
 --state FILE is rewritten (atomically) whenever bytes arrive, before any reply is sent:
-  bytes N / frames N / line BAUD PARITY DATA STOP / register MODULE INDEX 0xVALUE ...
+  bytes N / frames N / line BAUD PARITY DATA STOP / register MODULE INDEX 0xVALUE ... /
+  channel MODULE CHANNEL VALUE ...
 Stops on SIGTERM or Ctrl-C.
 """
 
@@ -118,6 +119,8 @@ class Simulator:
             registers = self.context[module].getValues(HOLDING_REGISTERS, 0, 2 * channels)
             lines += [f"register {module:02X} {index} 0x{value:04X}"
                       for index, value in enumerate(registers)]
+            lines += [f"channel {module:02X} {c} {float_text(*registers[2 * c:2 * c + 2])}"
+                      for c in range(channels)]
         temporary = f"{self.state_path}.tmp"
         with open(temporary, "w") as state:
             state.write("\n".join(lines) + "\n")

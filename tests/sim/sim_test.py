@@ -22,6 +22,8 @@ def read_state(path):
             key, *fields = row.split()
             if key == "register":
                 state["registers"][(int(fields[0], 16), int(fields[1]))] = int(fields[2], 16)
+            elif key == "channel":
+                state.setdefault("channels", {})[(int(fields[0], 16), int(fields[1]))] = fields[2]
             else:
                 state[key] = fields[0] if len(fields) == 1 else " ".join(fields)
     return state
@@ -65,6 +67,7 @@ class SimulatedModule(unittest.TestCase):
         self.assertEqual((registers[(3, 6)], registers[(3, 7)]), (0x4020, 0x0000))
         self.assertEqual([registers[(3, r)] for r in range(6)], [0] * 6)
         self.assertIn("module 03: AO channel 3 = 2.5", self.lines())
+        self.assertEqual(read_state(self.state)["channels"][(3, 3)], "2.5")
 
         self.assertEqual(self.mbpoll(0xF7, 2, "--", "-1.25e-3").returncode, 0)
         self.assertIn("module F7: AO channel 1 = -0.00125", self.lines())
