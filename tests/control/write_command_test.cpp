@@ -42,6 +42,9 @@ TEST(ModuleAddress, ReadAsHexFromTheFirstTenCharacters) {
         {L"1\x00E9" L"2", 1, 0x1001},                // no narrow form: the text ends there
         {L"\x4E2D" L"12", 0, 0x1000},
         {std::wstring(L"1\0" L"2", 3), 1, 0x1001},
+        // A wchar_t beyond UTF-16 (negative where wchar_t is signed) has no narrow form either,
+        // whatever its low byte.
+        {std::wstring(L"1") + static_cast<wchar_t>(0xFFFFFF32u) + L"2", 1, 0x1001},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "address \"" << c.text << "\"");
