@@ -41,7 +41,7 @@ run_fuzzers() {
         else
             printf '%-16s FAILED (exit %s) after %s inputs; log: %s\n' "$name" "$rc" \
                 "${tried:-?}" "$runs/$name.log"
-            local finding='property broken|^  text:|runtime error|Sanitizer|SUMMARY:|Test unit written'
+            local finding='property broken|^  text:|runtime error|ERROR: [A-Za-z]*Sanitizer|SUMMARY:|Test unit'
             grep -E "$finding" "$runs/$name.log" | head -n 8 || true
             status=1
         fi
