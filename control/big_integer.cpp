@@ -92,8 +92,8 @@ std::uint32_t BigInteger::DivideSmall(std::uint32_t divisor) {
 void BigInteger::Subtract(const BigInteger& other) {
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < m_size; ++i) {
-        const std::int64_t difference = std::int64_t{m_limbs[i]} -
-                                        (i < other.m_size ? other.m_limbs[i] : 0) - borrow;
+        const std::int64_t difference =
+            std::int64_t{m_limbs[i]} - (i < other.m_size ? other.m_limbs[i] : 0) - borrow;
         borrow = difference < 0 ? 1 : 0;
         m_limbs[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
     }

@@ -24,8 +24,8 @@ TEST(FormatFloatG6, RoundsHalfToEvenAndPicksTheForm) {
         {1234575.0f, "1.23458e+06"},
         {1234565.5f, "1.23457e+06"}, // just above the tie
         {999999.0f, "999999"},
-        {999999.5f, "1e+06"},        // the carry raises the exponent and the form
-        {0.0001f, "0.0001"},         // 0.000100000005 still has exponent -4
+        {999999.5f, "1e+06"}, // the carry raises the exponent and the form
+        {0.0001f, "0.0001"},  // 0.000100000005 still has exponent -4
         {0.000099999f, "9.9999e-05"},
         {0.5f, "0.5"},
         {1.0f, "1"},
