@@ -4,11 +4,19 @@
 
 #include "cwnd.h"
 #include "exceptions.h"
+#include "framework_ids.h"
 #include "message_box.h"
+#include "message_ids.h"
 #include "text_rules.h"
 
 #include <cwchar>
 #include <string_view>
+
+// The text rules refuse a field with these ids; the framework's string table holds the words.
+static_assert(AFX_IDP_PARSE_INT == FW_IDS_PARSE_INT);
+static_assert(AFX_IDP_PARSE_REAL == FW_IDS_PARSE_REAL);
+static_assert(AFX_IDP_PARSE_UINT == FW_IDS_PARSE_UINT);
+static_assert(AFX_IDP_INTERNAL_FAILURE == FW_IDS_INTERNAL_FAILURE);
 
 namespace {
 
