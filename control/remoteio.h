@@ -21,15 +21,20 @@ typedef void* RIO_HANDLE;
 
 /* Results of pac_WriteAO and uart_Close: 0 on success, else one of these. */
 #define RIO_OK 0
-#define RIO_ERR_BAD_HANDLE (-1)  /* unknown or closed handle */
-#define RIO_ERR_BAD_SLOT (-2)    /* no REMOTE_IO_FLAG, or an address outside 1..247 */
-#define RIO_ERR_BAD_CHANNEL (-3) /* channel outside 0 .. total channels - 1 */
-#define RIO_ERR_SEND (-4)        /* the request could not be written to the port */
-#define RIO_ERR_NO_REPLY (-5)    /* no complete reply within the timeout */
-#define RIO_ERR_BAD_CRC (-6)     /* a reply with a wrong CRC */
-#define RIO_ERR_WRONG_REPLY (-7) /* a reply from another module, function, register or count */
-#define RIO_ERR_CLOSE (-8)       /* the port could not be closed cleanly */
-/* A Modbus exception reply with code c (1..255) gives RIO_ERR_EXCEPTION_BASE - c. */
+#define RIO_ERR_BAD_HANDLE (-1)    /* unknown or closed handle */
+#define RIO_ERR_BAD_SLOT (-2)      /* no REMOTE_IO_FLAG, a bit outside 0x10FF, address 0 or > 247 */
+#define RIO_ERR_BAD_CHANNEL (-3)   /* channel outside 0 .. total channels - 1 */
+#define RIO_ERR_SEND (-4)          /* the request could not be written to the port */
+#define RIO_ERR_NO_REPLY (-5)      /* not one byte of a reply within the timeout */
+#define RIO_ERR_BAD_CRC (-6)       /* a reply with a wrong CRC */
+#define RIO_ERR_WRONG_ADDRESS (-7) /* a reply from another module */
+#define RIO_ERR_WRONG_FUNCTION (-8) /* a reply to another function */
+#define RIO_ERR_WRONG_ECHO (-9)     /* a reply echoing another first register or count */
+#define RIO_ERR_SHORT_REPLY (-10)   /* part of a reply, then nothing until the timeout */
+#define RIO_ERR_GARBAGE (-11)       /* more bytes than a reply holds: noise on the line */
+#define RIO_ERR_RECEIVE (-12)       /* the port failed while the reply was read */
+#define RIO_ERR_CLOSE (-13)         /* the port could not be closed cleanly (handle forgotten) */
+/* A Modbus exception reply with code c (0..255) gives RIO_ERR_EXCEPTION_BASE - c. */
 #define RIO_ERR_EXCEPTION_BASE (-100)
 
 /* Opens "COM<n>:,<baud>,<parity N|E|O>,<data bits 7|8>,<stop bits 1|2>"; 0 on failure. */

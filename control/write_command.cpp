@@ -25,12 +25,13 @@ int HexDigit(char c) {
 
 std::int16_t ReadModuleAddress(std::wstring_view addressText) {
     // The narrow form of the first characters. A character without one (outside 7-bit ASCII)
-    // ends the text there, so the buffer always stays terminated within its bounds.
+    // ends the text there, so the buffer always stays terminated within its bounds. Compared
+    // unsigned: where wchar_t is signed, a negative one is no ASCII character either.
     char narrow[kAddressChars + 1] = {};
     std::size_t length = 0;
     for (; length < kAddressChars && length < addressText.size(); ++length) {
-        const wchar_t c = addressText[length];
-        if (c == L'\0' || c > 0x7F)
+        const auto c = static_cast<std::uint32_t>(addressText[length]);
+        if (c == 0 || c > 0x7F)
             break;
         narrow[length] = static_cast<char>(c);
     }

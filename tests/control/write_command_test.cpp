@@ -38,17 +38,13 @@ TEST(ModuleAddress, ReadAsHexFromTheFirstTenCharacters) {
         {L"-", 0, 0x1000},
         {L"0x", 0, 0x1000},
         {L"0xg", 0, 0x1000},
-        {L"123456789A", 0x789A, 0x789A}, // ten digits, wider than 32 bits
-        {L"1\x00E9"
-         L"2",
-         1, 0x1001}, // no narrow form: the text ends there
-        {L"\x4E2D"
-         L"12",
-         0, 0x1000},
-        {std::wstring(L"1\0"
-                      L"2",
-                      3),
-         1, 0x1001},
+        {L"123456789A", 0x789A, 0x789A},             // ten digits, wider than 32 bits
+        {std::wstring{L'1', 0xE9, L'2'}, 1, 0x1001}, // no narrow form: the text ends there
+        {std::wstring{0x4E2D, L'1', L'2'}, 0, 0x1000},
+        {std::wstring{L'1', L'\0', L'2'}, 1, 0x1001},
+        // A wchar_t beyond UTF-16 (negative where wchar_t is signed) has no narrow form either,
+        // whatever its low byte.
+        {std::wstring(L"1") + static_cast<wchar_t>(0xFFFFFF32u) + L"2", 1, 0x1001},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "address \"" << c.text << "\"");

@@ -1,0 +1,31 @@
+// The line settings of one port as uart_Open's text gives them, the reader of that text, and
+// the times the line needs at those settings (wire time, reply timeout).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+enum class Parity : std::uint8_t { None, Even, Odd };
+
+struct PortSettings {
+    std::uint32_t port = 0;     // n of COM<n>, 1 or more
+    std::uint32_t baudRate = 0; // 1 or more
+    Parity parity = Parity::None;
+    std::uint8_t dataBits = 8; // 7 or 8
+    std::uint8_t stopBits = 1; // 1 or 2
+};
+
+// Reads "COM<n>:,<baud>,<N|E|O>,<7|8>,<1|2>" exactly: decimal numbers without sign or leading
+// zero, nothing before or after. Anything else, n 0 or baud 0 gives no settings.
+std::optional<PortSettings> ParsePortOpenString(const char* text);
+
+// Bits one character takes on the line: start bit, data bits, parity bit, stop bits.
+std::uint32_t CharacterBits(const PortSettings& settings);
+
+// Time the given number of characters takes on the line, in whole milliseconds, rounded up.
+std::uint32_t WireTimeMs(const PortSettings& settings, std::size_t characters);
+
+// The most a module may take to answer: 200 ms after the request has left the line (its own
+// wire time is counted from the moment it was handed to the port), plus the reply's wire time.
+std::uint32_t ReplyTimeoutMs(const PortSettings& settings);

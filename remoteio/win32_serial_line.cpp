@@ -1,0 +1,117 @@
+// Serial port I/O on Win32: CreateFileW, the DCB, timeouts per read, PurgeComm, ClearCommError.
+// Reads use only a total timeout, so ReadFile returns as soon as the asked-for bytes are in.
+#include "win32_serial_line.h"
+
+namespace {
+
+// "\\.\COM<n>" into name (room for the ten digits of any 32-bit n).
+void DeviceName(std::uint32_t port, wchar_t (&name)[24]) {
+    const wchar_t prefix[] = L"\\\\.\\COM";
+    std::size_t length = 0;
+    for (const wchar_t c : prefix)
+        if (c != L'\0')
+            name[length++] = c;
+    wchar_t digits[10];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + port % 10);
+        port /= 10;
+    } while (port != 0);
+    while (count > 0)
+        name[length++] = digits[--count];
+    name[length] = L'\0';
+}
+
+// A write of a few bytes with no flow control never waits long; this only bounds a stuck port.
+constexpr DWORD kWriteTimeoutMs = 500;
+
+bool Configure(HANDLE port, const PortSettings& settings) {
+    DCB dcb;
+    dcb.DCBlength = sizeof(dcb);
+    if (!GetCommState(port, &dcb))
+        return false;
+    dcb.BaudRate = settings.baudRate;
+    dcb.ByteSize = settings.dataBits;
+    dcb.StopBits = settings.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+    dcb.Parity = settings.parity == Parity::Even  ? EVENPARITY
+                 : settings.parity == Parity::Odd ? ODDPARITY
+                                                  : NOPARITY;
+    dcb.fParity = settings.parity != Parity::None;
+    dcb.fBinary = TRUE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fTXContinueOnXoff = TRUE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    if (!SetCommState(port, &dcb))
+        return false;
+
+    COMMTIMEOUTS timeouts = {};
+    timeouts.ReadTotalTimeoutConstant = 1;
+    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
+    return SetCommTimeouts(port, &timeouts) && PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
+}
+
+} // namespace
+
+HANDLE Win32SerialLine::Open(const PortSettings& settings) {
+    wchar_t name[24];
+    DeviceName(settings.port, name);
+    const HANDLE port =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    if (!Configure(port, settings)) {
+        CloseHandle(port);
+        return INVALID_HANDLE_VALUE;
+    }
+    return port;
+}
+
+bool Win32SerialLine::Close(HANDLE port) {
+    return CloseHandle(port) != FALSE;
+}
+
+bool Win32SerialLine::DiscardInput() {
+    return PurgeComm(m_port, PURGE_RXCLEAR) != FALSE;
+}
+
+bool Win32SerialLine::Send(const std::uint8_t* bytes, std::size_t count) {
+    DWORD written = 0;
+    return WriteFile(m_port, bytes, static_cast<DWORD>(count), &written, nullptr) &&
+           written == count;
+}
+
+bool Win32SerialLine::Receive(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs,
+                              std::size_t& received) {
+    // Interval and multiplier 0 with a constant: wait for all count bytes, at most timeoutMs.
+    // A constant of 0 would mean no timeout at all, so it is at least 1.
+    COMMTIMEOUTS timeouts = {};
+    timeouts.ReadTotalTimeoutConstant = timeoutMs == 0 ? 1 : timeoutMs;
+    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
+    DWORD read = 0;
+    if (!SetCommTimeouts(m_port, &timeouts) ||
+        !ReadFile(m_port, buffer, static_cast<DWORD>(count), &read, nullptr))
+        return false;
+    received = read;
+    return true;
+}
+
+bool Win32SerialLine::Waiting(std::size_t& count) {
+    DWORD errors = 0;
+    COMSTAT status = {};
+    if (!ClearCommError(m_port, &errors, &status))
+        return false;
+    count = status.cbInQue;
+    return true;
+}
+
+std::uint32_t Win32SerialLine::NowMs() {
+    return GetTickCount();
+}

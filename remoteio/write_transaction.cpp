@@ -1,0 +1,48 @@
+// One analog output write: discards stale input, sends the request, reads exactly the reply's
+// length (an exception reply is known by its second byte), then takes any bytes already
+// waiting beyond it so that the check sees them as noise.
+#include "write_transaction.h"
+
+#include "remoteio.h"
+
+namespace {
+
+// Room for a reply and the first bytes of whatever noise follows it.
+constexpr std::size_t kReceiveBufferSize = 32;
+
+} // namespace
+
+int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, float value,
+                      std::uint32_t replyTimeoutMs) {
+    const auto request = BuildWriteRequest(target, value);
+    if (!line.DiscardInput() || !line.Send(request.data(), request.size()))
+        return RIO_ERR_SEND;
+    const std::uint32_t sentAt = line.NowMs();
+
+    std::uint8_t reply[kReceiveBufferSize];
+    std::size_t received = 0;
+    std::size_t length = ReplyLength({reply, received});
+    while (received < length) {
+        const std::uint32_t elapsed = line.NowMs() - sentAt;
+        if (elapsed >= replyTimeoutMs)
+            break;
+        std::size_t got = 0;
+        if (!line.Receive(reply + received, length - received, replyTimeoutMs - elapsed, got))
+            return RIO_ERR_RECEIVE;
+        if (got > length - received)
+            return RIO_ERR_RECEIVE; // a port that claims more than was asked for
+        received += got;
+        length = ReplyLength({reply, received});
+    }
+
+    std::size_t waiting = 0;
+    if (received == length && line.Waiting(waiting) && waiting > 0) {
+        std::size_t got = 0;
+        const std::size_t room = kReceiveBufferSize - received;
+        const std::size_t wanted = waiting < room ? waiting : room;
+        if (!line.Receive(reply + received, wanted, 1, got) || got > wanted)
+            return RIO_ERR_RECEIVE;
+        received += got;
+    }
+    return CheckWriteReply(target, {reply, received});
+}

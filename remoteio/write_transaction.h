@@ -1,0 +1,13 @@
+// One analog output write over a serial line: send the request, collect the reply within the
+// timeout, and check it.
+#pragma once
+
+#include "modbus_frame.h"
+#include "serial_line.h"
+
+#include <cstdint>
+
+// Sends the request for value to target, reads the reply for at most replyTimeoutMs from the
+// moment the request was handed to the port, and returns RIO_OK or the fault's code.
+int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, float value,
+                      std::uint32_t replyTimeoutMs);

@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+# A faulty module for tests: on a pseudo-terminal with a stable path, it answers each 13-byte
+# write request with canned bytes chosen by the request's module address.
+"""Answers write requests with canned faults, chosen by the request's module address.
+
+  fault_peer.py --link PATH
+
+  01 confirms          05 echoes another register   09 noise (20 bytes)
+  02 bad CRC           06 echoes another count      0A silence
+  03 another module    07 exception 02              0B confirms in three pieces
+  04 another function  08 only 6 bytes of a reply   0C confirms 600 ms late
+
+Any other address is confirmed. Stops on SIGTERM or Ctrl-C.
+"""
+
+import argparse
+import os
+import signal
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_line import PtyLine  # noqa: E402
+
+REQUEST_SIZE = 13
+
+
+class Stop(Exception):
+    """Raised by the signal handlers to end the serving loop."""
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def with_crc(frame):
+    return frame + struct.pack("<H", crc16(frame))
+
+
+def answer(request):
+    """The pieces to send, as (delay in seconds, bytes) pairs, for one request."""
+    module, register = request[0], int.from_bytes(request[2:4], "big")
+    confirm = with_crc(request[:6])
+    faults = {
+        0x02: [(0, confirm[:-1] + bytes([confirm[-1] ^ 0xFF]))],
+        0x03: [(0, with_crc(bytes([module + 1]) + request[1:6]))],
+        0x04: [(0, with_crc(bytes([module, 0x06]) + request[2:6]))],
+        0x05: [(0, with_crc(struct.pack(">BBHH", module, 0x10, (register + 2) & 0xFFFF, 2)))],
+        0x06: [(0, with_crc(struct.pack(">BBHH", module, 0x10, register, 1)))],
+        0x07: [(0, with_crc(bytes([module, 0x90, 0x02])))],
+        0x08: [(0, confirm[:6])],
+        0x09: [(0, bytes(range(0x55, 0x55 + 20)))],
+        0x0A: [],
+        0x0B: [(0, confirm[:1]), (0.03, confirm[1:5]), (0.03, confirm[5:])],
+        0x0C: [(0.6, confirm)],
+    }
+    return faults.get(module, [(0, confirm)])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--link", required=True, help="path of the symlink to the terminal")
+    args = parser.parse_args()
+
+    def stop(signum, frame):
+        raise Stop()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    line = None
+    try:
+        line = PtyLine(args.link)
+        print(f"fault peer on {args.link} -> {line.path}", flush=True)
+        pending = b""
+        while True:
+            data = line.read(0.05)
+            if not data:
+                pending = b""  # a pause ends whatever partial request came before it
+                continue
+            pending += data
+            while len(pending) >= REQUEST_SIZE:
+                request, pending = pending[:REQUEST_SIZE], pending[REQUEST_SIZE:]
+                pieces = answer(request)
+                print(f"request {request.hex(' ')} -> "
+                      f"{' | '.join(p.hex(' ') for _, p in pieces) or 'silence'}", flush=True)
+                for delay, piece in pieces:
+                    time.sleep(delay)
+                    line.write(piece)
+    except Stop:
+        pass
+    finally:
+        if line is not None:
+            line.close()
+    print("fault peer stopped", flush=True)
+
+
+if __name__ == "__main__":
+    main()

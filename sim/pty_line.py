@@ -1,0 +1,102 @@
+# A pseudo-terminal standing in for a serial line: the far end gets a stable path (a symlink);
+# this end reads and writes the master side and can tell the line settings the far end set.
+"""Pseudo-terminal serial line with a stable path, for the simulated module and test peers."""
+
+import fcntl
+import os
+import select
+import termios
+import tty
+
+_SPEEDS = {getattr(termios, name): int(name[1:]) for name in dir(termios)
+           if name.startswith("B") and name[1:].isdigit()}
+
+
+class PtyLine:
+    """One pseudo-terminal pair. Wine opens the slave through the link; we use the master.
+
+    Wine's server makes the first terminal it opens its controlling terminal, and gets SIGHUP
+    when that terminal's master closes. So a small child process of our own makes the slave
+    its controlling terminal first: no other session can take it, and when the master closes
+    at the end, the hang-up reaches that child only (it ends with it).
+    """
+
+    def __init__(self, link):
+        self.link = link
+        self.master, self._slave = os.openpty()
+        tty.setraw(self._slave)
+        self.path = os.ttyname(self._slave)
+        self._holder_pid, self._holder_pipe = _hold_controlling_terminal(
+            self.path, (self.master, self._slave))
+        temporary = f"{link}.{os.getpid()}.tmp"
+        os.symlink(self.path, temporary)
+        os.replace(temporary, link)
+
+    def read(self, timeout):
+        """Bytes that arrived within timeout seconds (b"" when none)."""
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return b""
+        try:
+            return os.read(self.master, 4096)
+        except OSError:  # EIO while the far end is not open: nothing to read
+            return b""
+
+    def write(self, data):
+        view = memoryview(data)
+        while view:
+            view = view[os.write(self.master, view):]
+
+    def settings(self):
+        """(baud, parity N/E/O, data bits, stop bits) as the far end last set them."""
+        _, _, cflag, _, _, ospeed, _ = termios.tcgetattr(self._slave)
+        parity = "N" if not cflag & termios.PARENB else "O" if cflag & termios.PARODD else "E"
+        bits = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}
+        return (_SPEEDS.get(ospeed, 0), parity, bits[cflag & termios.CSIZE],
+                2 if cflag & termios.CSTOPB else 1)
+
+    def close(self):
+        try:
+            if os.readlink(self.link) == self.path:
+                os.unlink(self.link)
+        except OSError:
+            pass
+        os.close(self.master)
+        os.close(self._slave)
+        os.close(self._holder_pipe)
+        try:
+            os.waitpid(self._holder_pid, 0)
+        except ChildProcessError:
+            pass
+
+
+def _hold_controlling_terminal(path, inherited):
+    """Starts a child in a session of its own whose controlling terminal is path.
+
+    Returns its pid and a pipe: the child ends when the pipe closes (we end) or the terminal
+    hangs up. It reports back once the terminal is its own, before the link is made.
+    """
+    ready_read, ready_write = os.pipe()
+    quit_read, quit_write = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        try:
+            for fd in inherited:
+                os.close(fd)
+            os.close(ready_read)
+            os.close(quit_write)
+            os.setsid()
+            fd = os.open(path, os.O_RDWR)
+            fcntl.ioctl(fd, termios.TIOCSCTTY, 0)
+            os.write(ready_write, b"1")
+            os.read(quit_read, 1)
+        finally:
+            os._exit(0)
+    os.close(ready_write)
+    os.close(quit_read)
+    ready, _, _ = select.select([ready_read], [], [], 5)
+    ok = bool(ready) and os.read(ready_read, 1) == b"1"
+    os.close(ready_read)
+    if not ok:
+        raise RuntimeError(f"could not make {path} a controlling terminal")
+    return pid, quit_write

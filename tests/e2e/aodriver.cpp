@@ -1,0 +1,193 @@
+// aodriver: operates a running RemoteAO dialog from outside, as an operator would, for the
+// end-to-end tests, ./run and the soak. Each argument is one step, run in order:
+//   wait TITLE      find the top-level dialog captioned TITLE (waits up to 10 s)
+//   set ID TEXT     replace the text of control ID
+//   select INDEX    select an item of the port list (-1: none)
+//   press           click "Write AO(float)" and wait until the dialog has handled it
+//   boxes           print each open message box as "box: CAPTION | TEXT" and close it
+//   get ID          print "text ID: TEXT"
+//   ok / cancel     post IDOK / IDCANCEL to the dialog
+//   close           post WM_CLOSE, then wait (up to 10 s) for the dialog to go away
+//   repeat N STEPS. run the steps up to the next "." N times
+// Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND g_dialog = nullptr;
+DWORD g_process = 0;
+
+constexpr int kButtonWriteAo = 1008;
+constexpr int kComboPort = 1000;
+
+bool Idle() {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(g_dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+HWND FindDialog(const std::wstring& title) {
+    for (int i = 0; i < 200; ++i) {
+        HWND found = FindWindowW(L"#32770", title.c_str());
+        if (found != nullptr && IsWindowVisible(found))
+            return found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+std::wstring Text(HWND window) {
+    wchar_t buffer[1024] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer), SMTO_NORMAL,
+                        5000, &length);
+    return buffer;
+}
+
+struct BoxSearch {
+    std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, 32);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (window != g_dialog && process == g_process && wcscmp(cls, L"#32770") == 0 &&
+        IsWindowVisible(window))
+        reinterpret_cast<BoxSearch*>(param)->boxes.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
+    wchar_t cls[32] = {};
+    GetClassNameW(child, cls, 32);
+    const std::wstring text = Text(child);
+    // A message box shows its text in a static control; the icon is a static without text.
+    if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
+        std::wprintf(L" | %ls", text.c_str());
+    return TRUE;
+}
+
+bool Boxes() {
+    for (int round = 0; round < 20; ++round) {
+        Idle();
+        BoxSearch search;
+        EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
+        if (search.boxes.empty())
+            return true;
+        for (HWND box : search.boxes) {
+            std::wprintf(L"box: %ls", Text(box).c_str());
+            EnumChildWindows(box, PrintStatic, 0);
+            std::wprintf(L"\n");
+            std::fflush(stdout);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
+bool Set(int id, const std::wstring& text) {
+    HWND control = GetDlgItem(g_dialog, id);
+    DWORD_PTR result = 0;
+    return control != nullptr &&
+           SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                               SMTO_NORMAL, 5000, &result) != 0;
+}
+
+bool Press() {
+    HWND button = GetDlgItem(g_dialog, kButtonWriteAo);
+    // Posted, not sent: the handler then runs in the dialog's own message loop.
+    return button != nullptr && PostMessageW(button, BM_CLICK, 0, 0) && Idle();
+}
+
+bool Close() {
+    PostMessageW(g_dialog, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 200; ++i) {
+        if (!IsWindow(g_dialog))
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+bool RunSteps(const std::vector<std::wstring>& args, std::size_t& i, bool toDot);
+
+bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
+    const std::wstring& step = args[i++];
+    auto next = [&]() -> std::wstring { return i < args.size() ? args[i++] : L""; };
+    if (step == L"wait") {
+        g_dialog = FindDialog(next());
+        if (g_dialog != nullptr)
+            GetWindowThreadProcessId(g_dialog, &g_process);
+        return g_dialog != nullptr;
+    }
+    if (g_dialog == nullptr)
+        return false;
+    if (step == L"set") {
+        const int id = _wtoi(next().c_str());
+        return Set(id, next());
+    }
+    if (step == L"select") {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(GetDlgItem(g_dialog, kComboPort), CB_SETCURSEL,
+                                   _wtoi(next().c_str()), 0, SMTO_NORMAL, 5000, &result) != 0;
+    }
+    if (step == L"press")
+        return Press();
+    if (step == L"boxes")
+        return Boxes();
+    if (step == L"get") {
+        const int id = _wtoi(next().c_str());
+        std::wprintf(L"text %d: %ls\n", id, Text(GetDlgItem(g_dialog, id)).c_str());
+        return true;
+    }
+    if (step == L"ok")
+        return PostMessageW(g_dialog, WM_COMMAND, IDOK, 0) && Idle();
+    if (step == L"cancel")
+        return PostMessageW(g_dialog, WM_COMMAND, IDCANCEL, 0);
+    if (step == L"close")
+        return Close();
+    if (step == L"repeat") {
+        const long count = _wtol(next().c_str());
+        const std::size_t body = i;
+        for (long n = 0; n < count; ++n) {
+            i = body;
+            if (!RunSteps(args, i, true))
+                return false;
+        }
+        return true;
+    }
+    std::fwprintf(stderr, L"unknown step %ls\n", step.c_str());
+    return false;
+}
+
+bool RunSteps(const std::vector<std::wstring>& args, std::size_t& i, bool toDot) {
+    while (i < args.size()) {
+        if (toDot && args[i] == L".") {
+            ++i;
+            return true;
+        }
+        const std::size_t at = i;
+        if (!RunStep(args, i)) {
+            std::fwprintf(stderr, L"aodriver: step %zu (%ls) failed\n", at, args[at].c_str());
+            return false;
+        }
+    }
+    return !toDot;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::vector<std::wstring> args(argv + 1, argv + argc);
+    std::size_t i = 0;
+    const bool ok = RunSteps(args, i, false);
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}

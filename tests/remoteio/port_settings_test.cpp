@@ -1,0 +1,121 @@
+// Tests of the port open string reader and of the wire times and reply timeout it leads to.
+#include "port_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(PortOpenString, AcceptedForms) {
+    struct Case {
+        const char* text;
+        std::uint32_t port;
+        std::uint32_t baud;
+        Parity parity;
+        int dataBits;
+        int stopBits;
+    };
+    const Case cases[] = {
+        {"COM2:,115200,N,8,1", 2, 115200, Parity::None, 8, 1},
+        {"COM1:,9600,E,7,2", 1, 9600, Parity::Even, 7, 2},
+        {"COM32:,300,O,8,2", 32, 300, Parity::Odd, 8, 2},
+        {"COM4294967295:,4294967295,N,8,1", 4294967295u, 4294967295u, Parity::None, 8, 1},
+        {"COM2:,3000000000,N,8,1", 2, 3000000000u, Parity::None, 8, 1},
+        {"COM2:,1,N,8,1", 2, 1, Parity::None, 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto settings = ParsePortOpenString(c.text);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->port, c.port);
+        EXPECT_EQ(settings->baudRate, c.baud);
+        EXPECT_EQ(settings->parity, c.parity);
+        EXPECT_EQ(settings->dataBits, c.dataBits);
+        EXPECT_EQ(settings->stopBits, c.stopBits);
+    }
+}
+
+TEST(PortOpenString, RefusedForms) {
+    const char* const cases[] = {
+        "",
+        "COM2",
+        "COM2:",
+        "COM2:,115200",
+        "COM2:,115200,N,8",
+        "COM2:,115200,N,8,",
+        "COM2:,115200,N,8,1,",
+        "COM2:,115200,N,8,1,1",
+        "COM2:,115200,N,8,1 ",
+        " COM2:,115200,N,8,1",
+        "COM0:,115200,N,8,1",  // n < 1
+        "COM-1:,115200,N,8,1", // no item selected in the port list
+        "COM+2:,115200,N,8,1",
+        "COM02:,115200,N,8,1", // leading zero
+        "COM:,115200,N,8,1",
+        "COM2,115200,N,8,1",
+        "COM2::,115200,N,8,1",
+        "com2:,115200,N,8,1",
+        "COM2 :,115200,N,8,1",
+        "COMx:,115200,N,8,1",
+        "COM4294967296:,115200,N,8,1", // beyond 32 bits
+        "COM2:,0,N,8,1",               // baud 0
+        "COM2:,00,N,8,1",
+        "COM2:,0115200,N,8,1",
+        "COM2:,-9600,N,8,1",
+        "COM2:,+9600,N,8,1",
+        "COM2:,4294967296,N,8,1",
+        "COM2:,115200.0,N,8,1",
+        "COM2:, 115200,N,8,1",
+        "COM2:,,N,8,1",
+        "COM2:,115200,n,8,1",
+        "COM2:,115200,M,8,1",
+        "COM2:,115200,S,8,1",
+        "COM2:,115200,NN,8,1",
+        "COM2:,115200,,8,1",
+        "COM2:,115200,N,6,1",
+        "COM2:,115200,N,9,1",
+        "COM2:,115200,N,08,1",
+        "COM2:,115200,N,8,0",
+        "COM2:,115200,N,8,3",
+        "COM2:,115200,N,8,1.5",
+        "COM2:;115200;N;8;1",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << text << "\"");
+        EXPECT_FALSE(ParsePortOpenString(text).has_value());
+    }
+    EXPECT_FALSE(ParsePortOpenString(nullptr).has_value());
+    const std::string embeddedZero("COM2:,115200,N,8,1\0junk", 23);
+    EXPECT_TRUE(ParsePortOpenString(embeddedZero.c_str()).has_value()); // C strings end at 0
+    const std::string longText = "COM2:,115200,N,8,1" + std::string(1000, ' ');
+    EXPECT_FALSE(ParsePortOpenString(longText.c_str()).has_value());
+}
+
+TEST(LineTimes, WireTimeAndReplyTimeout) {
+    struct Case {
+        const char* text;
+        std::uint32_t characterBits;
+        std::uint32_t request; // 13 characters
+        std::uint32_t reply;   // 8 characters
+        std::uint32_t timeout;
+    };
+    const Case cases[] = {
+        {"COM2:,115200,N,8,1", 10, 2, 1, 203}, // 1.13 ms and 0.69 ms, rounded up
+        {"COM2:,9600,N,8,1", 10, 14, 9, 223},  // 13.5 ms and 8.3 ms
+        {"COM2:,9600,E,8,2", 12, 17, 10, 227},        {"COM2:,1200,O,7,1", 10, 109, 67, 376},
+        {"COM2:,4294967295,N,8,1", 10, 1, 1, 202}, // never less than a millisecond
+        {"COM2:,1,E,8,2", 12, 156000, 96000, 252200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto settings = ParsePortOpenString(c.text);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(CharacterBits(*settings), c.characterBits);
+        EXPECT_EQ(WireTimeMs(*settings, 13), c.request);
+        EXPECT_EQ(WireTimeMs(*settings, 8), c.reply);
+        EXPECT_EQ(ReplyTimeoutMs(*settings), c.timeout);
+    }
+}
+
+} // namespace

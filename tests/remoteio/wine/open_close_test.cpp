@@ -1,0 +1,127 @@
+// uart_Open and uart_Close under Wine: refused open strings, unmapped ports and devices that
+// are no serial port give 0, a port is held exclusively, and unknown, closed or stale handles are
+// refused by every operation.
+#include "peer_environment.h"
+#include "remoteio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class OpenClose : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(PeersGiven()) << kNoPeers; }
+};
+
+TEST_F(OpenClose, RefusedOpenStringsGiveZero) {
+    const std::string sim = SimCom();
+    const std::string cases[] = {
+        "",
+        "COM" + sim,
+        "COM" + sim + ":",
+        OpenString(sim, "0,N,8,1"), // Wine's port would take baud 0: refused before opening
+        OpenString(sim, "115200,M,8,1"),
+        OpenString(sim, "115200,N,9,1"),
+        OpenString(sim, "115200,N,5,1"),
+        OpenString(sim, "115200,N,8,3"),
+        OpenString(sim, "115200,N,8,1,"),
+        OpenString(sim, "115200,N,8,1 "),
+        OpenString(sim, "115200,n,8,1"),
+        OpenString("0" + sim, "115200,N,8,1"),
+        "COM0:,115200,N,8,1",
+        "COM-1:,115200,N,8,1",
+        "\\\\.\\COM" + sim,
+        "COM" + sim + ":115200,N,8,1",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE("\"" + text + "\"");
+        const RIO_HANDLE port = uart_Open(text.c_str());
+        EXPECT_EQ(port, nullptr);
+        if (port != nullptr)
+            uart_Close(port);
+    }
+    EXPECT_EQ(uart_Open(nullptr), nullptr);
+
+    // None of them left the port open: it opens now.
+    const RIO_HANDLE port = uart_Open(OpenString(sim).c_str());
+    EXPECT_NE(port, nullptr);
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+}
+
+TEST_F(OpenClose, PortNotMappedGivesZero) {
+    EXPECT_EQ(uart_Open(OpenString(UnmappedCom()).c_str()), nullptr);
+    EXPECT_EQ(uart_Open("COM250:,115200,N,8,1"), nullptr);
+    EXPECT_EQ(uart_Open("COM4294967295:,115200,N,8,1"), nullptr);
+}
+
+TEST_F(OpenClose, DeviceThatIsNotASerialPortGivesZero) {
+    // COM<n> mapped to a plain file: it opens, but it has no line settings to set.
+    const std::string com = NotAPortCom();
+    const std::wstring name = L"\\\\.\\COM" + std::wstring(com.begin(), com.end());
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DCB dcb = {};
+    dcb.DCBlength = sizeof(dcb);
+    EXPECT_FALSE(GetCommState(file, &dcb));
+    CloseHandle(file);
+
+    for (int i = 0; i < 2 * 16; ++i) // more than the table holds: nothing stays taken
+        ASSERT_EQ(uart_Open(OpenString(com).c_str()), nullptr);
+}
+
+TEST_F(OpenClose, PortIsHeldExclusivelyUntilClosed) {
+    const std::string text = OpenString(SimCom());
+    const RIO_HANDLE first = uart_Open(text.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(uart_Open(text.c_str()), nullptr);
+    EXPECT_EQ(uart_Close(first), RIO_OK);
+
+    const RIO_HANDLE second = uart_Open(text.c_str());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first); // the entry is reused under a new generation
+    EXPECT_EQ(pac_WriteAO(first, 0x1003, 3, 4, 1.0f), RIO_ERR_BAD_HANDLE);
+    EXPECT_EQ(uart_Close(first), RIO_ERR_BAD_HANDLE);
+    EXPECT_EQ(pac_WriteAO(second, 0x1003, 3, 4, 1.0f), RIO_OK); // the stale one changed nothing
+    EXPECT_EQ(uart_Close(second), RIO_OK);
+}
+
+TEST_F(OpenClose, UnknownAndClosedHandlesAreRefused) {
+    const RIO_HANDLE port = uart_Open(OpenString(SimCom()).c_str());
+    ASSERT_NE(port, nullptr);
+    std::uintptr_t value = reinterpret_cast<std::uintptr_t>(port);
+    const RIO_HANDLE unknown[] = {
+        nullptr,
+        reinterpret_cast<RIO_HANDLE>(1),
+        reinterpret_cast<RIO_HANDLE>(value + 1),
+        reinterpret_cast<RIO_HANDLE>(value + 16),
+        reinterpret_cast<RIO_HANDLE>(~std::uintptr_t{0}),
+        GetCurrentProcess(),
+        reinterpret_cast<RIO_HANDLE>(&value),
+    };
+    for (const RIO_HANDLE handle : unknown) {
+        SCOPED_TRACE(testing::Message() << "handle " << handle);
+        EXPECT_EQ(pac_WriteAO(handle, 0x1003, 3, 4, 1.0f), RIO_ERR_BAD_HANDLE);
+        EXPECT_EQ(uart_Close(handle), RIO_ERR_BAD_HANDLE);
+    }
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+    EXPECT_EQ(uart_Close(port), RIO_ERR_BAD_HANDLE);
+    EXPECT_EQ(pac_WriteAO(port, 0x1003, 3, 4, 1.0f), RIO_ERR_BAD_HANDLE);
+}
+
+TEST_F(OpenClose, SeveralPortsAtOnce) {
+    const RIO_HANDLE sim = uart_Open(OpenString(SimCom()).c_str());
+    const RIO_HANDLE fault = uart_Open(OpenString(FaultCom()).c_str());
+    ASSERT_NE(sim, nullptr);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_NE(sim, fault);
+    EXPECT_EQ(pac_WriteAO(sim, 0x1003, 0, 4, 1.0f), RIO_OK);
+    EXPECT_EQ(pac_WriteAO(fault, 0x1001, 0, 4, 1.0f), RIO_OK); // address 01 confirms
+    EXPECT_EQ(uart_Close(fault), RIO_OK);
+    EXPECT_EQ(uart_Close(sim), RIO_OK);
+}
+
+} // namespace

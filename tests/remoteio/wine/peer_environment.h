@@ -1,0 +1,54 @@
+// What the driver (run_with_peers.py) tells the Windows tests through the environment: the
+// COM numbers of the simulated module, the fault peer, a port left unmapped and one mapped
+// to a plain file, and the
+// simulator's state file; plus open strings and a clock for the guards against hanging.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+inline std::string PeerSetting(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+inline std::string SimCom() {
+    return PeerSetting("RIO_TEST_SIM_COM");
+}
+inline std::string SimStatePath() {
+    return PeerSetting("RIO_TEST_SIM_STATE");
+}
+inline std::string FaultCom() {
+    return PeerSetting("RIO_TEST_FAULT_COM");
+}
+inline std::string UnmappedCom() {
+    return PeerSetting("RIO_TEST_UNMAPPED_COM");
+}
+inline std::string NotAPortCom() {
+    return PeerSetting("RIO_TEST_NOT_A_PORT_COM");
+}
+
+// "COM<n>:,<line>" for a COM number from the environment.
+inline std::string OpenString(const std::string& com, const char* line = "115200,N,8,1") {
+    return "COM" + com + ":," + line;
+}
+
+// Milliseconds, finer than GetTickCount, for reporting and for guards only.
+inline double NowMs() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// A call that takes longer than this has hung (the reply timeout is about 0.2 s).
+constexpr double kHangGuardMs = 3000;
+
+inline bool PeersGiven() {
+    return !SimCom().empty() && !FaultCom().empty() && !UnmappedCom().empty() &&
+           !NotAPortCom().empty() && !SimStatePath().empty();
+}
+constexpr const char* kNoPeers =
+    "run through tests/remoteio/run_with_peers.py, which starts the peers";

@@ -1,0 +1,191 @@
+// Tests of one write over a scripted serial line with a fake clock: what goes out, how the
+// reply is collected (in pieces, exception replies, noise after it), and that every wait ends
+// within the reply timeout.
+#include "write_transaction.h"
+
+#include "remoteio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes WithCrc(Bytes frame) {
+    const std::uint16_t crc = Crc16Modbus(frame);
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return frame;
+}
+
+const Bytes kConfirmation = WithCrc({0x03, 0x10, 0x00, 0x06, 0x00, 0x02});
+constexpr std::uint32_t kTimeout = 203;
+
+// Bytes that arrive at given times after the request was sent; the clock moves only when a
+// read waits, and it may start just below the wrap-around.
+class ScriptedLine : public SerialLine {
+public:
+    struct Arrival {
+        std::uint32_t atMs;
+        Bytes bytes;
+    };
+    std::deque<Arrival> script;
+    Bytes sent;
+    std::uint32_t clock = 0xFFFFFF00u;
+    bool failDiscard = false, failSend = false, failReceive = false;
+    int receives = 0;
+    std::vector<std::uint32_t> timeoutsAsked;
+
+    bool DiscardInput() override {
+        input.clear();
+        return !failDiscard;
+    }
+    bool Send(const std::uint8_t* bytes, std::size_t count) override {
+        if (failSend)
+            return false;
+        sent.assign(bytes, bytes + count);
+        sentAt = clock;
+        return true;
+    }
+    bool Receive(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs,
+                 std::size_t& received) override {
+        ++receives;
+        timeoutsAsked.push_back(timeoutMs);
+        if (failReceive)
+            return false;
+        const std::uint32_t until = clock + timeoutMs;
+        Deliver(clock - sentAt);
+        while (input.size() < count && !script.empty() && script.front().atMs <= until - sentAt) {
+            clock = sentAt + script.front().atMs;
+            Deliver(clock - sentAt);
+        }
+        if (input.size() < count)
+            clock = until; // waited the whole time
+        received = std::min(count, input.size());
+        std::copy_n(input.begin(), received, buffer);
+        input.erase(input.begin(), input.begin() + static_cast<long>(received));
+        return true;
+    }
+    bool Waiting(std::size_t& count) override {
+        Deliver(clock - sentAt);
+        count = input.size();
+        return true;
+    }
+    std::uint32_t NowMs() override { return clock; }
+
+    std::uint32_t ElapsedSinceSend() const { return clock - sentAt; }
+
+private:
+    void Deliver(std::uint32_t elapsed) {
+        while (!script.empty() && script.front().atMs <= elapsed) {
+            input.insert(input.end(), script.front().bytes.begin(), script.front().bytes.end());
+            script.pop_front();
+        }
+    }
+    std::deque<std::uint8_t> input;
+    std::uint32_t sentAt = 0;
+};
+
+int Write(ScriptedLine& line) {
+    return WriteAnalogOutput(line, {3, 6}, 2.5f, kTimeout);
+}
+
+TEST(WriteTransaction, SendsTheRequestAndAcceptsTheConfirmation) {
+    ScriptedLine line;
+    line.script = {{5, kConfirmation}};
+    EXPECT_EQ(Write(line), RIO_OK);
+    const Bytes request = {0x03, 0x10, 0x00, 0x06, 0x00, 0x02, 0x04,
+                           0x40, 0x20, 0x00, 0x00, 0x6C, 0x37};
+    EXPECT_EQ(line.sent, request);
+    EXPECT_EQ(line.ElapsedSinceSend(), 5u); // returned as soon as the reply was complete
+}
+
+TEST(WriteTransaction, ReplyInPieces) {
+    ScriptedLine line;
+    line.script = {{3, Bytes(kConfirmation.begin(), kConfirmation.begin() + 1)},
+                   {40, Bytes(kConfirmation.begin() + 1, kConfirmation.begin() + 6)},
+                   {202, Bytes(kConfirmation.begin() + 6, kConfirmation.end())}};
+    EXPECT_EQ(Write(line), RIO_OK);
+    EXPECT_EQ(line.ElapsedSinceSend(), 202u);
+}
+
+TEST(WriteTransaction, ExceptionReplyEndsAfterItsFiveBytes) {
+    ScriptedLine line;
+    line.script = {{4, WithCrc({0x03, 0x90, 0x02})}};
+    EXPECT_EQ(Write(line), RIO_ERR_EXCEPTION_BASE - 2);
+    EXPECT_EQ(line.ElapsedSinceSend(), 4u); // no wait for the three bytes a normal reply has
+}
+
+TEST(WriteTransaction, NothingWaitsBeyondTheTimeout) {
+    struct Case {
+        const char* what;
+        std::deque<ScriptedLine::Arrival> script;
+        int result;
+    };
+    const Case cases[] = {
+        {"silence", {}, RIO_ERR_NO_REPLY},
+        {"too late", {{kTimeout + 1, kConfirmation}}, RIO_ERR_NO_REPLY},
+        {"short",
+         {{2, Bytes(kConfirmation.begin(), kConfirmation.begin() + 6)}},
+         RIO_ERR_SHORT_REPLY},
+        {"rest too late",
+         {{2, Bytes(kConfirmation.begin(), kConfirmation.begin() + 7)},
+          {kTimeout + 50, Bytes(kConfirmation.begin() + 7, kConfirmation.end())}},
+         RIO_ERR_SHORT_REPLY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLine line;
+        line.script = c.script;
+        EXPECT_EQ(Write(line), c.result);
+        EXPECT_EQ(line.ElapsedSinceSend(), kTimeout);
+        for (const std::uint32_t asked : line.timeoutsAsked)
+            EXPECT_GE(asked, 1u);
+    }
+}
+
+TEST(WriteTransaction, BytesBeyondTheReplyAreNoise) {
+    ScriptedLine line;
+    Bytes noisy = kConfirmation;
+    noisy.insert(noisy.end(), 40, 0xAA); // more than the buffer holds
+    line.script = {{2, noisy}};
+    EXPECT_EQ(Write(line), RIO_ERR_GARBAGE);
+
+    ScriptedLine late; // noise that comes after the reply has been taken is not seen
+    late.script = {{2, kConfirmation}, {50, Bytes(4, 0xAA)}};
+    EXPECT_EQ(Write(late), RIO_OK);
+}
+
+TEST(WriteTransaction, StaleInputIsDiscardedBeforeTheRequest) {
+    ScriptedLine line;
+    line.script = {{0, Bytes(5, 0xEE)}};
+    std::size_t waiting = 0;
+    line.Waiting(waiting); // the stale bytes are in the port before the write starts
+    ASSERT_EQ(waiting, 5u);
+    line.script = {{3, kConfirmation}};
+    EXPECT_EQ(Write(line), RIO_OK);
+}
+
+TEST(WriteTransaction, PortFailures) {
+    ScriptedLine discard;
+    discard.failDiscard = true;
+    EXPECT_EQ(Write(discard), RIO_ERR_SEND);
+    EXPECT_TRUE(discard.sent.empty());
+
+    ScriptedLine send;
+    send.failSend = true;
+    EXPECT_EQ(Write(send), RIO_ERR_SEND);
+    EXPECT_EQ(send.receives, 0);
+
+    ScriptedLine receive;
+    receive.failReceive = true;
+    receive.script = {{3, kConfirmation}};
+    EXPECT_EQ(Write(receive), RIO_ERR_RECEIVE);
+}
+
+} // namespace
