@@ -1,13 +1,11 @@
-// Reads RemoteAO's resources back out of a built module and checks them field by field: the
+// Reads the resources back out of the built RemoteAO.exe and checks them field by field: the
 // dialog template, its initial list items, the icon group and the version information.
-// The module is the file named by REMOTEAO_MODULE, else this test program itself.
 #include "resource.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,12 +16,7 @@ constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);       
 constexpr WORD kChineseTw = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL); // 0x0404
 
 HMODULE Module() {
-    static HMODULE module = [] {
-        const wchar_t* path = _wgetenv(L"REMOTEAO_MODULE");
-        if (path == nullptr || *path == 0)
-            return GetModuleHandleW(nullptr);
-        return LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    }();
+    static HMODULE module = LoadLibraryExW(REMOTEAO_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
     return module;
 }
 
@@ -75,6 +68,8 @@ struct Item {
     std::int16_t x, y, cx, cy;
     std::uint32_t style;
 };
+
+TEST(Resources, ProgramLoads) { ASSERT_NE(Module(), nullptr) << "cannot load RemoteAO.exe"; }
 
 TEST(Resources, DialogTemplateAsDesigned) {
     const std::vector<std::uint8_t> bytes =

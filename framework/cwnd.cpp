@@ -1,0 +1,115 @@
+// CWnd: attaching, centring, the data exchange entry with its notification lockout, command
+// routing and the help request.
+#include "cwnd.h"
+
+#include "centring.h"
+#include "cwinapp.h"
+#include "data_exchange.h"
+#include "exceptions.h"
+#include "framework_ids.h"
+#include "framework_state.h"
+#include "message_box.h"
+
+namespace {
+
+// Locks out control notifications to one window for its lifetime and then puts back the
+// lockout that was in force before, however the scope is left.
+class NotificationLockout {
+public:
+    explicit NotificationLockout(HWND window) : m_previous(AfxFrameworkState().lockoutWindow) {
+        AfxFrameworkState().lockoutWindow = window;
+    }
+    ~NotificationLockout() { AfxFrameworkState().lockoutWindow = m_previous; }
+    NotificationLockout(const NotificationLockout&) = delete;
+    NotificationLockout& operator=(const NotificationLockout&) = delete;
+
+private:
+    HWND m_previous;
+};
+
+bool IsLockedOut(HWND window) {
+    return window != nullptr && AfxFrameworkState().lockoutWindow == window;
+}
+
+} // namespace
+
+BOOL CWnd::Attach(HWND h) {
+    if (h == nullptr || m_hWnd != nullptr)
+        return FALSE;
+    m_hWnd = h;
+    return TRUE;
+}
+
+HWND CWnd::Detach() {
+    HWND h = m_hWnd;
+    m_hWnd = nullptr;
+    return h;
+}
+
+void CWnd::CenterWindow(CWnd* alternate) const {
+    RECT self;
+    if (!::GetWindowRect(m_hWnd, &self))
+        return;
+    const RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    RECT around = screen;
+    HWND centre = alternate ? alternate->m_hWnd : ::GetWindow(m_hWnd, GW_OWNER);
+    if (centre != nullptr)
+        ::GetWindowRect(centre, &around);
+    const POINT origin =
+        CenteredOrigin(around, screen, {self.right - self.left, self.bottom - self.top});
+    ::SetWindowPos(m_hWnd, nullptr, origin.x, origin.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    NotificationLockout lockout(m_hWnd);
+    try {
+        DoDataExchange(&dx);
+        return TRUE;
+    } catch (...) {
+        // A refused field has told the operator already; any other failure is told here.
+        const Failure failure = ClassifyFailure(std::current_exception());
+        if (const UINT id = FailureMessageId(failure, FW_IDS_INTERNAL_FAILURE))
+            AfxMessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+void CWnd::RememberAttached(CWnd& control) {
+    control.m_pNextAttached = m_pFirstAttached;
+    m_pFirstAttached = &control;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (lParam != 0 && IsLockedOut(m_hWnd))
+        return TRUE; // a control's notification during an exchange: discarded
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+BOOL CWnd::IsNotifyLockedOut() const {
+    return IsLockedOut(m_hWnd);
+}
+
+void CWnd::OnHelpInfo() const {
+    if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0)
+        return;
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd != nullptr && app->m_pMainWnd->m_hWnd != nullptr)
+        app->m_pMainWnd->SendMessage(WM_COMMAND, ID_HELP, 0);
+}
+
+void CWnd::OnWindowGone() {
+    for (CWnd* control = m_pFirstAttached; control != nullptr;) {
+        CWnd* next = control->m_pNextAttached;
+        control->m_hWnd = nullptr;
+        control->m_pNextAttached = nullptr;
+        control = next;
+    }
+    m_pFirstAttached = nullptr;
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    m_hWnd = nullptr;
+}

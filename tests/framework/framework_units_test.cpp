@@ -1,0 +1,269 @@
+// Tests of the framework's parts that need no running dialog: the application title, the
+// centring arithmetic, the message box form, the string table, the report of a caught
+// failure, the common controls, dialog templates and dialog-init data.
+#include "centring.h"
+#include "common_controls.h"
+#include "dialog_driver.h"
+#include "dialog_resources.h"
+#include "framework.h"
+#include "message_box_catcher.h"
+#include "recording_app.h"
+#include "test_dialog.h"
+#include "test_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ApplicationTitle, IsTheFileNameWithoutItsLastExtensionInItsOwnCase) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"\\Windows\\wrenfold.exe", L"wrenfold"},
+        {L"C:\\Program Files\\RemoteAO\\Test.Unit.EXE", L"Test.Unit"},
+        {L"Z:/work/build/RemoteAO.exe", L"RemoteAO"},
+        {L"C:RemoteAO.exe", L"RemoteAO"},
+        {L"C:\\dir.with.dots\\NoExtension", L"NoExtension"},
+        {L"plain", L"plain"},
+        {L"C:\\x\\.hidden", L""},
+        {L"C:\\x\\trailing.", L"trailing"},
+    };
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(ExecutableTitle(path), title) << path;
+}
+
+TEST(Centring, CentresOnTheScreenAndKeepsTheLeftAndTopEdgesOnIt) {
+    const RECT screen = {0, 0, 640, 480};
+    struct Case {
+        SIZE size;
+        POINT origin;
+    } const cases[] = {
+        {{300, 200}, {170, 140}}, {{301, 201}, {170, 140}}, // each half truncates: 320 - 150
+        {{700, 500}, {0, 0}}, // wider than the screen: left edge on it, right edge past it
+        {{640, 480}, {0, 0}},     {{1, 1}, {320, 240}},
+    };
+    for (const Case& c : cases) {
+        const POINT origin = CenteredOrigin(screen, screen, c.size);
+        EXPECT_EQ(origin.x, c.origin.x) << c.size.cx;
+        EXPECT_EQ(origin.y, c.origin.y) << c.size.cy;
+    }
+    // Centred on a window near the screen's right edge: moved back onto the screen.
+    const POINT moved = CenteredOrigin({500, 0, 640, 100}, screen, {300, 50});
+    EXPECT_EQ(moved.x, 340);
+    EXPECT_EQ(moved.y, 25);
+}
+
+TEST(MessageBoxForm, ExclamationUnlessAnIconIsNamedAndAlwaysForeground) {
+    EXPECT_EQ(MessageBoxStyle(MB_OK), UINT(MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND));
+    EXPECT_EQ(MessageBoxStyle(MB_OK | MB_ICONSTOP), UINT(MB_OK | MB_ICONSTOP | MB_SETFOREGROUND));
+    EXPECT_EQ(MessageBoxStyle(MB_OK | MB_ICONINFORMATION),
+              UINT(MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND));
+}
+
+TEST(StringTable, HoldsTheFrameworksWordsAndNoTitleString) {
+    const std::pair<UINT, const wchar_t*> strings[] = {
+        {61704, L"Internal application error."},
+        {61712, L"Please enter an integer."},
+        {61713, L"Please enter a number."},
+        {61719, L"Please enter a positive integer."},
+        {FW_IDS_COMMAND_FAILED, L"Command failed."},
+        {FW_IDS_OUT_OF_MEMORY, L"Out of memory."},
+        {FW_IDS_RESOURCE_UNAVAILABLE, L"A required resource was unavailable."},
+        {FW_IDS_NOT_SUPPORTED, L"An unsupported operation was attempted."},
+    };
+    for (const auto& [id, text] : strings) {
+        CString loaded;
+        EXPECT_TRUE(loaded.LoadString(id)) << id;
+        EXPECT_EQ(loaded, text) << id;
+    }
+    CString title;
+    EXPECT_FALSE(title.LoadString(0xE000));
+}
+
+TEST(StringTable, ATitleComesFromTheExecutablesName) {
+    TheTestApp().Reset();
+    EXPECT_STREQ(TheTestApp().m_pszAppName, L"framework_tests");
+}
+
+struct FailureCase {
+    std::function<void()> raise;
+    const wchar_t* text; // nullptr: no box
+    UINT icon;
+};
+
+std::exception_ptr Raised(const std::function<void()>& raise) {
+    try {
+        raise();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+TEST(ProcessWndProcException, ReportsEachFailureByItsTableAndAnswersTheMessage) {
+    const FailureCase cases[] = {
+        {[] { throw std::bad_alloc(); }, L"Out of memory.", MB_ICONEXCLAMATION},
+        {[] { throw CUserException(); }, nullptr, 0},
+        {[] { throw CResourceException(); }, L"A required resource was unavailable.", MB_ICONSTOP},
+        {[] { throw CNotSupportedException(); }, L"An unsupported operation was attempted.",
+         MB_ICONSTOP},
+        {[] { throw std::runtime_error("x"); }, L"Internal application error.", MB_ICONSTOP},
+        {[] { throw 42; }, L"Internal application error.", MB_ICONSTOP},
+    };
+    RecordingApp& app = TheTestApp();
+    for (const FailureCase& c : cases) {
+        const std::exception_ptr failure = Raised(c.raise);
+        // A message that is no command, a command from a control, and one that no control sent.
+        const MSG messages[] = {{nullptr, WM_INITDIALOG, 0, 0, 0, {}},
+                                {nullptr, WM_COMMAND, 1008, 0x1234, 0, {}},
+                                {nullptr, WM_COMMAND, 1008, 0, 0, {}}};
+        const LRESULT answers[] = {0, 1, 1};
+        for (int m = 0; m < 3; ++m) {
+            app.Reset();
+            app.showReal = false;
+            EXPECT_EQ(app.ProcessWndProcException(failure, &messages[m]), answers[m]);
+            if (c.text == nullptr) {
+                EXPECT_TRUE(app.boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(app.boxes.size(), 1u);
+            const bool commandFailed = m == 2 && c.icon == MB_ICONSTOP &&
+                                       std::wstring(c.text) == L"Internal application error.";
+            EXPECT_EQ(app.boxes[0].text, commandFailed ? L"Command failed." : c.text);
+            EXPECT_EQ(app.boxes[0].type, MB_OK | c.icon);
+        }
+    }
+}
+
+TEST(ProcessWndProcException, CreationFailsAndPaintingCountsAsDoneWithoutABox) {
+    RecordingApp& app = TheTestApp();
+    app.Reset();
+    app.showReal = false;
+    const std::exception_ptr failure = Raised([] { throw std::runtime_error("x"); });
+    const MSG create = {nullptr, WM_CREATE, 0, 0, 0, {}};
+    EXPECT_EQ(app.ProcessWndProcException(failure, &create), -1);
+
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ::InvalidateRect(window, nullptr, FALSE);
+    const MSG paint = {window, WM_PAINT, 0, 0, 0, {}};
+    EXPECT_EQ(app.ProcessWndProcException(failure, &paint), 0);
+    EXPECT_FALSE(::GetUpdateRect(window, nullptr, FALSE));
+    ::DestroyWindow(window);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST(ProcessWndProcException, ShowsARealBoxWithTheStopSign) {
+    RecordingApp& app = TheTestApp();
+    app.Reset();
+    MessageBoxCatcher catcher;
+    const MSG command = {nullptr, WM_COMMAND, 1008, 0, 0, {}};
+    app.ProcessWndProcException(Raised([] { throw std::runtime_error("x"); }), &command);
+    ASSERT_EQ(catcher.boxes.size(), 1u);
+    EXPECT_EQ(catcher.boxes[0].text, L"Command failed.");
+    EXPECT_EQ(catcher.boxes[0].caption, L"framework_tests");
+    EXPECT_EQ(catcher.boxes[0].icon, MessageBoxCatcher::StopIcon());
+    EXPECT_EQ(catcher.boxes[0].buttons, std::vector<int>{IDOK});
+}
+
+TEST(CommonControls, TheLibraryIsFoundAndInitialised) {
+    EXPECT_TRUE(InitCommonControlsLibrary());
+}
+
+DWORD ExStyleOf(const DialogTemplate& t, bool extended) {
+    return t.words[extended ? 2 : 1];
+}
+
+TEST(DialogTemplate, TheCaptionOkStyleIsTakenOffAndRemembered) {
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    DialogTemplate standard;
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_CAPTION_OK, standard));
+    EXPECT_TRUE(standard.captionOkButton);
+    EXPECT_EQ(ExStyleOf(standard, false), DWORD(WS_EX_APPWINDOW));
+    EXPECT_EQ(standard.words[0], DWORD(0x90C800C0)); // the style stays as it is
+
+    DialogTemplate extended;
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_EXTENDED, extended));
+    EXPECT_TRUE(extended.captionOkButton);
+    EXPECT_EQ(ExStyleOf(extended, true), DWORD(WS_EX_APPWINDOW));
+
+    DialogTemplate plain;
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_PLAIN, plain));
+    EXPECT_FALSE(plain.captionOkButton);
+
+    DialogTemplate missing;
+    EXPECT_FALSE(LoadDialogTemplate(module, IDD_MISSING, missing));
+}
+
+// Dialog-init records for the test dialog's combo box.
+std::vector<BYTE> Records(std::initializer_list<std::vector<WORD>> records, bool end = true) {
+    std::vector<BYTE> bytes;
+    auto put16 = [&](WORD w) {
+        bytes.push_back(LOBYTE(w));
+        bytes.push_back(HIBYTE(w));
+    };
+    for (const std::vector<WORD>& r : records) {
+        // control id, message, then the data words: the length is given in bytes.
+        put16(r[0]);
+        put16(r[1]);
+        const DWORD length = static_cast<DWORD>((r.size() - 2) * 2);
+        put16(LOWORD(length));
+        put16(HIWORD(length));
+        for (std::size_t i = 2; i < r.size(); ++i)
+            put16(r[i]);
+    }
+    if (end)
+        put16(0);
+    return bytes;
+}
+
+TEST(DialogInitData, AddsEachItemAndRefusesMalformedData) {
+    TheTestApp().Reset();
+    TestDialog dialog(IDD_PLAIN);
+    std::vector<std::wstring> items;
+    const INT_PTR result = RunDialog(
+        dialog, {[&] {
+            HWND combo = dialog.GetDlgItem(IDC_TEST_COMBO);
+            // The template's own data, sorted by the list: "a", "b".
+            ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+            wchar_t text[8] = {};
+            ::SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+            EXPECT_STREQ(text, L"a");
+
+            const std::vector<BYTE> good = Records({{IDC_TEST_COMBO, 0x403, L'c', 0}});
+            EXPECT_TRUE(ExecuteDlgInitData(dialog.m_hWnd, good.data(), DWORD(good.size())));
+            EXPECT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+
+            struct Bad {
+                const char* what;
+                std::vector<BYTE> data;
+                DWORD size;
+            };
+            std::vector<Bad> bad;
+            bad.push_back({"no end mark", Records({{IDC_TEST_COMBO, 0x403, L'd', 0}}, false), 0});
+            bad.push_back({"text without terminator", Records({{IDC_TEST_COMBO, 0x403, L'e'}}), 0});
+            bad.push_back({"missing control", Records({{999, 0x403, L'f', 0}}), 0});
+            bad.push_back({"empty", {}, 0});
+            bad.push_back({"half a control id", {0x2E}, 0});
+            std::vector<BYTE> pastEnd = Records({{IDC_TEST_COMBO, 0x403, L'g', 0}});
+            pastEnd[4] = 0x40; // the record claims 64 bytes
+            bad.push_back({"data past the end", pastEnd, 0});
+            for (Bad& b : bad) {
+                const DWORD size = b.size ? b.size : DWORD(b.data.size());
+                EXPECT_FALSE(ExecuteDlgInitData(dialog.m_hWnd, b.data.data(), size)) << b.what;
+            }
+            // An unknown message code is skipped; nothing else changes.
+            const LRESULT count = ::SendMessageW(combo, CB_GETCOUNT, 0, 0);
+            const std::vector<BYTE> other = Records({{IDC_TEST_COMBO, 0x1234, L'h', 0}});
+            EXPECT_TRUE(ExecuteDlgInitData(dialog.m_hWnd, other.data(), DWORD(other.size())));
+            EXPECT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), count);
+            PressKey(VK_ESCAPE);
+        }});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+} // namespace

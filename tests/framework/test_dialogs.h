@@ -1,0 +1,13 @@
+// Ids of the framework tests' own dialog templates and their controls.
+#pragma once
+
+#define IDD_CAPTION_OK 201 /* DIALOG with the caption OK style, two edits and a button */
+#define IDD_EXTENDED 202   /* DIALOGEX with the caption OK style */
+#define IDD_BAD_INIT 203   /* dialog-init data for a control it does not have */
+#define IDD_PLAIN 204      /* no caption OK style; a sorted combo box filled by its init data */
+#define IDD_MISSING 299    /* no such template */
+
+#define IDC_TEST_EDIT 301
+#define IDC_TEST_EDIT2 302
+#define IDC_TEST_BUTTON 303
+#define IDC_TEST_COMBO 310

@@ -1,0 +1,71 @@
+# Shared by ./run and tools/screenshot: a Wine prefix that draws on an X display (the test
+# prefix uses the null driver), and an Xvfb server for when there is no display.
+# Source after tools/common.sh; every wait here is bounded.
+
+DISPLAY_PREFIX="$PWD/build/windows/wineprefix-display"
+XVFB_PID=""
+
+# display_prefix_up: sets the prefix up once (X11 driver, unmanaged windows so that no window
+# manager is needed, Wine's own fonts, no COM port mapped to the machine's serial devices)
+# and leaves no Wine process running. Needs $DISPLAY.
+display_prefix_up() {
+    source tests/wine/env "$DISPLAY_PREFIX"
+    local log="$DISPLAY_PREFIX.log"
+    if [ ! -f "$DISPLAY_PREFIX/.remoteao-ready" ]; then
+        mkdir -p "$DISPLAY_PREFIX"
+        local settings="$DISPLAY_PREFIX/remoteao.reg"
+        {
+            printf 'REGEDIT4\r\n\r\n'
+            printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
+            printf '[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n'
+            for n in $(seq 1 32); do printf '"COM%d"=""\r\n' "$n"; done
+        } >"$settings"
+        "$WINE" regedit /S "$settings" >>"$log" 2>&1
+        "$WINE" wineboot -i >>"$log" 2>&1
+        "$WINE" regedit /S "$settings" >>"$log" 2>&1
+        mkdir -p "$DISPLAY_PREFIX/drive_c/windows/Fonts"
+        cp /usr/share/wine/fonts/* "$DISPLAY_PREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+        touch "$DISPLAY_PREFIX/.remoteao-ready"
+    fi
+    display_prefix_down
+}
+
+# display_prefix_down: ends every Wine process of the display prefix.
+display_prefix_down() {
+    WINEPREFIX="$DISPLAY_PREFIX" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$DISPLAY_PREFIX" timeout 10 /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
+}
+
+# start_xvfb: a 1024x768 Xvfb on the first free display number from :91; sets DISPLAY.
+start_xvfb() {
+    local n=91
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >build/xvfb.log 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 1 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+    done
+    [ -e "/tmp/.X11-unix/X$n" ] || { say "Xvfb did not start (build/xvfb.log)"; return 1; }
+    export DISPLAY=":$n"
+}
+
+stop_xvfb() {
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    fi
+}
+
+# wait_for_window NAME: the X window id of the first window with that name (bounded: 15 s).
+wait_for_window() {
+    local id=""
+    for _ in $(seq 1 150); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || return 1
+    echo "$id"
+}

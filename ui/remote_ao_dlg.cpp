@@ -1,0 +1,56 @@
+// CRemoteAoDlg: defaults and start values of the output settings, their exchange with the
+// controls, the start steps, and the write command on each press of "Write AO(float)".
+#include "remote_ao_dlg.h"
+
+#include "device_binding.h"
+#include "write_command.h"
+
+BEGIN_MESSAGE_MAP(CRemoteAoDlg, CDialog)
+ON_BN_CLICKED(IDC_BUTTON_WRITE_AO, OnButtonWriteAo)
+END_MESSAGE_MAP()
+
+CRemoteAoDlg::CRemoteAoDlg(CWnd* pParent)
+    : CDialog(IDD, pParent), m_nTotalChannels(0), m_fAoValue(0.0f), m_dwBaudRate(0), m_nChannel(0),
+      m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)) {}
+
+void CRemoteAoDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_COMBO_PORT, m_comboPort);
+    DDX_Text(pDX, IDC_EDIT_ADDRESS, m_strAddress);
+    DDX_Text(pDX, IDC_EDIT_TOTAL_CHANNELS, m_nTotalChannels);
+    DDX_Text(pDX, IDC_EDIT_AO_VALUE, m_fAoValue);
+    DDX_Text(pDX, IDC_EDIT_BAUD_RATE, m_dwBaudRate);
+    DDX_Text(pDX, IDC_EDIT_CHANNEL, m_nChannel);
+}
+
+BOOL CRemoteAoDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    CenterWindow();
+
+    m_comboPort.SetCurSel(2);
+    m_strAddress = L"03";
+    m_nTotalChannels = 4;
+    m_nChannel = 3;
+    m_dwBaudRate = 115200;
+    UpdateData(FALSE);
+    return TRUE; // the focus goes to the first tab stop, the port list
+}
+
+void CRemoteAoDlg::OnButtonWriteAo() {
+    // The write goes on with the settings as the exchange left them, refused field or not;
+    // the module address is read from the address text afresh (0 when it holds no number).
+    UpdateData(TRUE);
+
+    WriteSettings settings;
+    settings.portIndex = m_comboPort.GetCurSel();
+    settings.address = m_strAddress.View();
+    settings.baudRate = m_dwBaudRate;
+    settings.totalChannels = m_nTotalChannels;
+    settings.channel = m_nChannel;
+    settings.value = m_fAoValue;
+    if (RunWriteCommand(TheDeviceLibrary(), settings) == WriteOutcome::OpenFailed)
+        AfxMessageBox(kOpenComError, MB_OK);
+}
