@@ -2,13 +2,19 @@
 // argument, and opens, writes and closes through the device library.
 #include "write_command.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 namespace {
 
 // What sscanf's "%x" treats as white space in the C locale.
 bool IsScanSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Appends text at out; the caller's buffer has room for the longest port open string.
+char* Append(char* out, std::string_view text) {
+    return text.copy(out, text.size()) + out;
 }
 
 int HexDigit(char c) {
@@ -58,9 +64,15 @@ std::int16_t ReadModuleAddress(std::wstring_view addressText) {
 }
 
 PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate) {
+    // "COM%d:,%lu,N,8,1" as sprintf writes it, without printf's floating-point machinery in
+    // the program: at most 3 + 11 + 2 + 10 + 6 characters and the terminator.
     PortOpenString text{};
-    std::snprintf(text.data(), text.size(), "COM%d:,%lu,N,8,1", portIndex,
-                  static_cast<unsigned long>(baudRate));
+    char* const end = text.data() + text.size();
+    char* out = Append(text.data(), "COM");
+    out = std::to_chars(out, end, portIndex).ptr;
+    out = Append(out, ":,");
+    out = std::to_chars(out, end, baudRate).ptr;
+    Append(out, ",N,8,1");
     return text;
 }
 
