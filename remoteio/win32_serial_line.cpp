@@ -1,5 +1,5 @@
-// Serial port I/O on Win32: CreateFileW, the DCB, timeouts per read, PurgeComm, ClearCommError.
-// Reads use only a total timeout, so ReadFile returns as soon as the asked-for bytes are in.
+// Serial port I/O on Win32 (CreateFileW, the DCB, per-read timeouts, PurgeComm, ClearCommError,
+// the performance counter as clock); ReadFile returns as soon as the asked-for bytes are in.
 #include "win32_serial_line.h"
 
 namespace {
@@ -113,5 +113,14 @@ bool Win32SerialLine::Waiting(std::size_t& count) {
 }
 
 std::uint32_t Win32SerialLine::NowMs() {
-    return GetTickCount();
+    // GetTickCount moves in steps of 10 to 16 ms on desktop Windows and under Wine, which let
+    // the wait for a reply run up to one step past its timeout; the performance counter has
+    // no such steps (Windows CE backs it with its 1 ms tick where there is no finer counter).
+    LARGE_INTEGER frequency, counter;
+    if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0 ||
+        !QueryPerformanceCounter(&counter))
+        return GetTickCount();
+    const auto ticks = static_cast<unsigned long long>(counter.QuadPart);
+    const auto hz = static_cast<unsigned long long>(frequency.QuadPart);
+    return static_cast<std::uint32_t>(ticks / hz * 1000 + ticks % hz * 1000 / hz);
 }
