@@ -1,12 +1,29 @@
 // bare_dialog: the floor for RemoteAO's start-up in bench/run: an empty dialog of the same
-// size and style from a template, shown with plain Win32 calls, closed by WM_CLOSE.
+// size and style from a template, shown with plain Win32 calls, closed by WM_CLOSE. Built a
+// second time as plain_dialog (PLAIN_REMOTEAO_DIALOG): RemoteAO's own template and icon with
+// the common controls initialised, still in plain Win32, to tell the framework's share.
 #include <windows.h>
 
+#include <commctrl.h>
+
 namespace {
+
+#ifdef PLAIN_REMOTEAO_DIALOG
+constexpr int kTemplate = 102; // IDD_REMOTE_AO_DIALOG
+constexpr int kIcon = 128;     // IDR_MAINFRAME
+#else
+constexpr int kTemplate = 1;
+#endif
 
 INT_PTR CALLBACK BareDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
+#ifdef PLAIN_REMOTEAO_DIALOG
+        if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIcon))) {
+            SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
+#endif
         return TRUE;
     case WM_CLOSE:
         EndDialog(dialog, IDCANCEL);
@@ -19,6 +36,18 @@ INT_PTR CALLBACK BareDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    DialogBoxParamW(instance, MAKEINTRESOURCEW(1), nullptr, BareDialogProc, 0);
+#ifdef PLAIN_REMOTEAO_DIALOG
+    // As the framework does: the library looked up at run time, initialised, released.
+    if (HMODULE library = LoadLibraryW(L"COMCTL32.DLL")) {
+        using InitEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto init = reinterpret_cast<InitEx>(
+            reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
+        const INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
+        if (init != nullptr)
+            init(&classes);
+        FreeLibrary(library);
+    }
+#endif
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(kTemplate), nullptr, BareDialogProc, 0);
     return 0;
 }

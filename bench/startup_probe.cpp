@@ -35,6 +35,9 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: startup_probe EXE TITLE\n");
         return 2;
     }
+    // Wine starts its desktop process for the first window after it has been idle; asking for
+    // the desktop here starts it before the clock does, so no program timed pays for it.
+    GetDesktopWindow();
     LARGE_INTEGER frequency, start, shown;
     QueryPerformanceFrequency(&frequency);
     STARTUPINFOW startup = {};
