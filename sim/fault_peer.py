@@ -9,6 +9,10 @@
   02 bad CRC           06 echoes another count      0A silence
   03 another module    07 exception 02              0B confirms in three pieces
   04 another function  08 only 6 bytes of a reply   0C confirms 600 ms late
+  0D confirms 160 ms late (just inside the 200 ms bound)
+  0E confirms 250 ms late (just outside it)
+  0F hangs up: closes the terminal at once and opens a new one at the same link 0.3 s
+     later, as an adapter pulled out during a write and plugged in again
 
 Any other address is confirmed. Stops on SIGTERM or Ctrl-C.
 """
@@ -24,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_line import PtyLine  # noqa: E402
 
 REQUEST_SIZE = 13
+HANG_UP = 0x0F
 
 
 class Stop(Exception):
@@ -59,6 +64,8 @@ def answer(request):
         0x0A: [],
         0x0B: [(0, confirm[:1]), (0.03, confirm[1:5]), (0.03, confirm[5:])],
         0x0C: [(0.6, confirm)],
+        0x0D: [(0.16, confirm)],
+        0x0E: [(0.25, confirm)],
     }
     return faults.get(module, [(0, confirm)])
 
@@ -86,6 +93,15 @@ def main():
             pending += data
             while len(pending) >= REQUEST_SIZE:
                 request, pending = pending[:REQUEST_SIZE], pending[REQUEST_SIZE:]
+                if request[0] == HANG_UP:
+                    print(f"request {request.hex(' ')} -> hang-up", flush=True)
+                    line.close()
+                    line = None
+                    time.sleep(0.3)
+                    line = PtyLine(args.link)
+                    print(f"fault peer on {args.link} -> {line.path}", flush=True)
+                    pending = b""
+                    break
                 pieces = answer(request)
                 print(f"request {request.hex(' ')} -> "
                       f"{' | '.join(p.hex(' ') for _, p in pieces) or 'silence'}", flush=True)

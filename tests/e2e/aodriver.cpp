@@ -4,6 +4,7 @@
 //   set ID TEXT     replace the text of control ID
 //   select INDEX    select an item of the port list (-1: none)
 //   press           click "Write AO(float)" and wait until the dialog has handled it
+//   timed-press     the same, and print "press took MS ms" (for guards against hanging)
 //   boxes           print each open message box as "box: CAPTION | TEXT" and close it
 //   get ID          print "text ID: TEXT"
 //   ok / cancel     post IDOK / IDCANCEL to the dialog
@@ -140,6 +141,16 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
     }
     if (step == L"press")
         return Press();
+    if (step == L"timed-press") {
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        const bool pressed = Press();
+        QueryPerformanceCounter(&end);
+        std::wprintf(L"press took %.1f ms\n", static_cast<double>(end.QuadPart - start.QuadPart) *
+                                                  1000.0 / static_cast<double>(frequency.QuadPart));
+        return pressed;
+    }
     if (step == L"boxes")
         return Boxes();
     if (step == L"get") {

@@ -32,6 +32,9 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
         {"confirmation in three pieces", 0x0B, RIO_OK},
         {"confirmation too late", 0x0C, RIO_ERR_NO_REPLY},
         {"confirmation after the late one", 0x01, RIO_OK},
+        {"confirmation just inside the bound", 0x0D, RIO_OK},
+        {"confirmation just outside the bound", 0x0E, RIO_ERR_NO_REPLY},
+        {"confirmation after the one just outside", 0x01, RIO_OK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -40,7 +43,7 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
         const double elapsed = NowMs() - start;
         EXPECT_LT(elapsed, kHangGuardMs);
         std::printf("%-32s %4d after %6.1f ms\n", c.what, c.result, elapsed);
-        if (c.module == 0x0C)
+        if (c.module == 0x0C || c.module == 0x0E)
             Sleep(800); // let the late confirmation come and go before the next request
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);
