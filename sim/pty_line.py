@@ -5,6 +5,7 @@
 import fcntl
 import os
 import select
+import signal
 import termios
 import tty
 
@@ -100,3 +101,31 @@ def _hold_controlling_terminal(path, inherited):
     if not ok:
         raise RuntimeError(f"could not make {path} a controlling terminal")
     return pid, quit_write
+
+
+
+class _Stop(Exception):
+    """Raised by the signal handlers of serve_until_stopped to end its loop."""
+
+
+def serve_until_stopped(link, start, name):
+    """Opens a PtyLine at link, then calls start(line), which returns (banner, serve): the line
+    printed once the peer is up and the function that serves until interrupted. SIGTERM and
+    Ctrl-C end it cleanly; the line is closed and "<name> stopped" printed."""
+    def stop(signum, frame):
+        raise _Stop()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    line = None
+    try:
+        line = PtyLine(link)
+        banner, serve = start(line)
+        print(f"{banner} on {link} -> {line.path}", flush=True)
+        serve()
+    except _Stop:
+        pass
+    finally:
+        if line is not None:
+            line.close()
+    print(f"{name} stopped", flush=True)
