@@ -2,7 +2,7 @@
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    wine64 wine xvfb xdotool imagemagick socat python3-serial python3-pymodbus mbpoll)
+    wine64 wine fonts-wine xvfb xdotool imagemagick socat python3-serial python3-pymodbus mbpoll)
 
 CURRENT_STEP=""
 say() { printf '==> %s\n' "$*"; }
