@@ -2,6 +2,7 @@
 // the integer rule and the number rule. Only ASCII digits, spaces, tabs and '.' are special.
 #include "text_rules.h"
 
+#include "exact_decimal.h"
 #include "message_ids.h"
 
 #include <algorithm>
@@ -77,13 +78,6 @@ IntegerScan ScanInteger(std::wstring_view text, bool allowMinus) {
     return scan;
 }
 
-// Decimal exponent of the leading digit of a number whose digits are `digits` (a '.' after
-// `intDigits` of them) times 10^exponent; only used to tell overflow from underflow.
-long LeadingExponent(std::string_view digits, std::size_t intDigits, long exponent) {
-    const std::size_t lead = digits.find_first_not_of('0');
-    return static_cast<long>(intDigits) - static_cast<long>(lead) - 1 + exponent;
-}
-
 } // namespace
 
 std::wstring FormatShort(std::int16_t value) {
@@ -95,10 +89,8 @@ std::wstring FormatDword(std::uint32_t value) {
 }
 
 std::wstring FormatFloat(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                std::chars_format::general, 6);
-    return Widen(buffer, result.ptr);
+    const std::string text = FormatFloatG6(value);
+    return Widen(text.data(), text.data() + text.size());
 }
 
 Reading<std::int16_t> ReadShort(std::wstring_view text) {
@@ -122,27 +114,25 @@ Reading<float> ReadFloat(std::wstring_view text) {
     text = ReadablePart(text);
     const std::size_t first = SkipBlanks(text, 0);
 
-    // The longest prefix of the decimal form, copied as ASCII for the conversion.
-    std::string number; // sign (minus only), digits and '.'
+    // The longest prefix of the decimal form: sign, digits with at most one '.', exponent.
+    bool negative = false;
     std::string digits; // the mantissa's digits alone
-    std::size_t intDigits = 0;
+    long fractionDigits = 0;
     std::size_t pos = first;
     if (pos < text.size() && (text[pos] == L'+' || text[pos] == L'-')) {
-        if (text[pos] == L'-')
-            number += '-';
+        negative = text[pos] == L'-';
         ++pos;
     }
     bool point = false;
     for (; pos < text.size(); ++pos) {
         if (IsDigit(text[pos])) {
             digits += static_cast<char>(text[pos]);
-            intDigits += point ? 0 : 1;
+            fractionDigits += point ? 1 : 0;
         } else if (text[pos] == L'.' && !point) {
             point = true;
         } else {
             break;
         }
-        number += static_cast<char>(text[pos]);
     }
     long exponent = 0;
     if (digits.empty()) {
@@ -153,11 +143,8 @@ Reading<float> ReadFloat(std::wstring_view text) {
         if (e < text.size() && (text[e] == L'+' || text[e] == L'-'))
             ++e;
         if (e < text.size() && IsDigit(text[e])) {
-            number += minus ? "e-" : "e";
-            for (; e < text.size() && IsDigit(text[e]); ++e) {
-                number += static_cast<char>(text[e]);
+            for (; e < text.size() && IsDigit(text[e]); ++e)
                 exponent = std::min(exponent * 10 + (text[e] - L'0'), 1000000L);
-            }
             exponent = minus ? -exponent : exponent;
             pos = e;
         }
@@ -165,12 +152,8 @@ Reading<float> ReadFloat(std::wstring_view text) {
 
     double value = 0.0;
     if (!digits.empty()) {
-        auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-        if (result.ec == std::errc::result_out_of_range) {
-            const bool huge = LeadingExponent(digits, intDigits, exponent) > 0;
-            value = huge ? HUGE_VAL : 0.0;
-            value = number[0] == '-' ? -value : value;
-        }
+        value = DecimalToDouble(digits, exponent - fractionDigits);
+        value = negative ? -value : value;
     }
     if (value == 0.0 && (first == text.size() || text[first] != L'0'))
         return refused;

@@ -1,5 +1,6 @@
 // Fuzzes the number rule (ReadFloat) against strtod, and checks that an accepted value is a
-// finite float that FormatFloat writes so that it reads back within 6 digits' rounding.
+// finite float that FormatFloat writes as printf "%.6g" does, reading back within 6 digits'
+// rounding.
 #include "fuzz_input.h"
 #include "message_ids.h"
 #include "text_rules.h"
@@ -7,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,6 +62,10 @@ bool Same(const Reading<float>& a, const Reading<float>& b) {
 void CheckWrittenBack(float value, std::wstring_view text) {
     const std::wstring written = FormatFloat(value);
     Require(written.size() <= 13, "a written float fits 13 characters", text);
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.6g", static_cast<double>(value));
+    Require(written == std::wstring(printed, printed + std::strlen(printed)),
+            "a float is written as glibc's \"%.6g\" writes it", text);
     if (value == 0.0f) {
         Require(written == (std::signbit(value) ? L"-0" : L"0"), "zero is written as 0", text);
         return; // "-0" is refused by the zero rule: only +0 reads back

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+# A minimal module for the benchmarks: on a pseudo-terminal, it confirms each write request to
+# its address the moment the request is complete, and counts the bytes that cross the line.
+"""Prompt responder: confirms Modbus RTU write requests (function 16) at once.
+
+  prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--stats FILE]
+
+Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms;
+requests for other modules get no reply. --stats FILE is rewritten after each request:
+  requests N / answered N / bytes_in N / bytes_out N / dropped N / pieces_max N
+(pieces_max: the most reads that one request took to arrive). Stops on SIGTERM or Ctrl-C.
+"""
+
+import argparse
+import os
+import signal
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim"))
+from pty_line import PtyLine  # noqa: E402
+
+REQUEST_SIZE = 13
+
+
+class Stop(Exception):
+    """Raised by the signal handlers to end the serving loop."""
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def valid_request(frame):
+    return (frame[1] == 16 and frame[4:7] == b"\x00\x02\x04"
+            and struct.unpack("<H", frame[-2:])[0] == crc16(frame[:-2]))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--link", required=True)
+    parser.add_argument("--module", default="03", type=lambda text: int(text, 16))
+    parser.add_argument("--delay-ms", default=0.0, type=float)
+    parser.add_argument("--stats")
+    args = parser.parse_args()
+
+    def stop(signum, frame):
+        raise Stop()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    counts = dict(requests=0, answered=0, bytes_in=0, bytes_out=0, dropped=0, pieces_max=0)
+
+    def write_stats():
+        if args.stats:
+            temporary = f"{args.stats}.tmp"
+            with open(temporary, "w") as stats:
+                stats.write("".join(f"{k} {v}\n" for k, v in counts.items()))
+            os.replace(temporary, args.stats)
+
+    line = None
+    try:
+        line = PtyLine(args.link)
+        write_stats()
+        print(f"prompt module {args.module:02X} on {args.link} -> {line.path}", flush=True)
+        pending, pieces = b"", 0
+        while True:
+            data = line.read(0.5)
+            if not data:
+                if pending:
+                    counts["dropped"] += len(pending)
+                    write_stats()
+                pending, pieces = b"", 0
+                continue
+            counts["bytes_in"] += len(data)
+            pending += data
+            pieces += 1
+            while len(pending) >= REQUEST_SIZE:
+                frame = pending[:REQUEST_SIZE]
+                if not valid_request(frame):
+                    counts["dropped"] += 1
+                    pending = pending[1:]
+                    continue
+                pending = pending[REQUEST_SIZE:]
+                counts["requests"] += 1
+                counts["pieces_max"] = max(counts["pieces_max"], pieces)
+                pieces = 0
+                if frame[0] == args.module:
+                    if args.delay_ms:
+                        time.sleep(args.delay_ms / 1000)
+                    reply = frame[:6] + struct.pack("<H", crc16(frame[:6]))
+                    line.write(reply)
+                    counts["answered"] += 1
+                    counts["bytes_out"] += len(reply)
+                write_stats()
+    except Stop:
+        pass
+    finally:
+        if line is not None:
+            line.close()
+        write_stats()
+
+
+if __name__ == "__main__":
+    main()
