@@ -19,20 +19,15 @@ Any other address is confirmed. Stops on SIGTERM or Ctrl-C.
 
 import argparse
 import os
-import signal
 import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_line import PtyLine  # noqa: E402
+from pty_line import serve_until_stopped  # noqa: E402
 
 REQUEST_SIZE = 13
 HANG_UP = 0x0F
-
-
-class Stop(Exception):
-    """Raised by the signal handlers to end the serving loop."""
 
 
 def crc16(data):
@@ -75,15 +70,7 @@ def main():
     parser.add_argument("--link", required=True, help="path of the symlink to the terminal")
     args = parser.parse_args()
 
-    def stop(signum, frame):
-        raise Stop()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-    line = None
-    try:
-        line = PtyLine(args.link)
-        print(f"fault peer on {args.link} -> {line.path}", flush=True)
+    def serve(line):
         pending = b""
         while True:
             data = line.read(0.05)
@@ -95,10 +82,7 @@ def main():
                 request, pending = pending[:REQUEST_SIZE], pending[REQUEST_SIZE:]
                 if request[0] == HANG_UP:
                     print(f"request {request.hex(' ')} -> hang-up", flush=True)
-                    line.close()
-                    line = None
-                    time.sleep(0.3)
-                    line = PtyLine(args.link)
+                    line.reopen(0.3)
                     print(f"fault peer on {args.link} -> {line.path}", flush=True)
                     pending = b""
                     break
@@ -108,12 +92,9 @@ def main():
                 for delay, piece in pieces:
                     time.sleep(delay)
                     line.write(piece)
-    except Stop:
-        pass
-    finally:
-        if line is not None:
-            line.close()
-    print("fault peer stopped", flush=True)
+
+    serve_until_stopped(args.link, lambda line: ("fault peer", lambda: serve(line)),
+                        "fault peer")
 
 
 if __name__ == "__main__":

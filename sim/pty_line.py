@@ -5,7 +5,9 @@
 import fcntl
 import os
 import select
+import signal
 import termios
+import time
 import tty
 
 _SPEEDS = {getattr(termios, name): int(name[1:]) for name in dir(termios)
@@ -55,6 +57,13 @@ class PtyLine:
         return (_SPEEDS.get(ospeed, 0), parity, bits[cflag & termios.CSIZE],
                 2 if cflag & termios.CSTOPB else 1)
 
+    def reopen(self, pause):
+        """Closes the terminal and opens a new one at the same link pause seconds later, as an
+        adapter pulled out and plugged in again (the new one may get the old one's name)."""
+        self.close()
+        time.sleep(pause)
+        self.__init__(self.link)
+
     def close(self):
         try:
             if os.readlink(self.link) == self.path:
@@ -100,3 +109,31 @@ def _hold_controlling_terminal(path, inherited):
     if not ok:
         raise RuntimeError(f"could not make {path} a controlling terminal")
     return pid, quit_write
+
+
+
+class _Stop(Exception):
+    """Raised by the signal handlers of serve_until_stopped to end its loop."""
+
+
+def serve_until_stopped(link, start, name):
+    """Opens a PtyLine at link, then calls start(line), which returns (banner, serve): the line
+    printed once the peer is up and the function that serves until interrupted. SIGTERM and
+    Ctrl-C end it cleanly; the line is closed and "<name> stopped" printed."""
+    def stop(signum, frame):
+        raise _Stop()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+    line = None
+    try:
+        line = PtyLine(link)
+        banner, serve = start(line)
+        print(f"{banner} on {link} -> {line.path}", flush=True)
+        serve()
+    except _Stop:
+        pass
+    finally:
+        if line is not None:
+            line.close()
+    print(f"{name} stopped", flush=True)

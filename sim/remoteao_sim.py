@@ -15,7 +15,6 @@ Stops on SIGTERM or Ctrl-C.
 
 import argparse
 import os
-import signal
 import struct
 import sys
 
@@ -25,13 +24,9 @@ from pymodbus.factory import ServerDecoder
 from pymodbus.transaction import ModbusRtuFramer
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_line import PtyLine  # noqa: E402
+from pty_line import serve_until_stopped  # noqa: E402
 
 HOLDING_REGISTERS = 3  # the datastore's function code for holding registers
-
-
-class Stop(Exception):
-    """Raised by the signal handlers to end the serving loop."""
 
 
 def module_argument(text):
@@ -135,24 +130,12 @@ def main():
     parser.add_argument("--state", help="file rewritten with the registers after each write")
     args = parser.parse_args()
 
-    def stop(signum, frame):
-        raise Stop()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
-    line = None
-    try:
-        line = PtyLine(args.link)
+    def start(line):
         simulator = Simulator(line, args.module, args.state)
         names = ", ".join(f"{a:02X} ({c} AO channels)" for a, c in args.module)
-        print(f"simulated module {names} on {args.link} -> {line.path}", flush=True)
-        simulator.serve()
-    except Stop:
-        pass
-    finally:
-        if line is not None:
-            line.close()
-    print("simulated module stopped", flush=True)
+        return f"simulated module {names}", simulator.serve
+
+    serve_until_stopped(args.link, start, "simulated module")
 
 
 if __name__ == "__main__":

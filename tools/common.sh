@@ -2,7 +2,7 @@
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    wine64 wine xvfb xdotool imagemagick socat python3-serial python3-pymodbus mbpoll)
+    wine64 wine fonts-wine xvfb xdotool imagemagick socat python3-serial python3-pymodbus mbpoll)
 
 CURRENT_STEP=""
 say() { printf '==> %s\n' "$*"; }
@@ -33,6 +33,6 @@ install_missing_packages() {
     fi
     say "installing: ${missing[*]}"
     as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
         "${missing[@]}" >/dev/null
 }

@@ -5,28 +5,11 @@
 DISPLAY_PREFIX="$PWD/build/windows/wineprefix-display"
 XVFB_PID=""
 
-# display_prefix_up: sets the prefix up once (X11 driver, unmanaged windows so that no window
-# manager is needed, Wine's own fonts, no COM port mapped to the machine's serial devices)
-# and leaves no Wine process running. Needs $DISPLAY.
+# display_prefix_up: sets the X11 prefix up once (tests/wine/prefix create) and leaves no Wine
+# process running. Needs $DISPLAY.
 display_prefix_up() {
     source tests/wine/env "$DISPLAY_PREFIX"
-    local log="$DISPLAY_PREFIX.log"
-    if [ ! -f "$DISPLAY_PREFIX/.remoteao-ready" ]; then
-        mkdir -p "$DISPLAY_PREFIX"
-        local settings="$DISPLAY_PREFIX/remoteao.reg"
-        {
-            printf 'REGEDIT4\r\n\r\n'
-            printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n\r\n'
-            printf '[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n'
-            for n in $(seq 1 32); do printf '"COM%d"=""\r\n' "$n"; done
-        } >"$settings"
-        "$WINE" regedit /S "$settings" >>"$log" 2>&1
-        "$WINE" wineboot -i >>"$log" 2>&1
-        "$WINE" regedit /S "$settings" >>"$log" 2>&1
-        mkdir -p "$DISPLAY_PREFIX/drive_c/windows/Fonts"
-        cp /usr/share/wine/fonts/* "$DISPLAY_PREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-        touch "$DISPLAY_PREFIX/.remoteao-ready"
-    fi
+    tests/wine/prefix create "$DISPLAY_PREFIX" x11
     display_prefix_down
 }
 

@@ -1,5 +1,6 @@
 // Tests of the Modbus frame code: CRC vectors, slot and channel checks, the request's bytes,
 // and every kind of faulty reply in the order the check looks at them.
+#include "modbus_bytes.h"
 #include "modbus_frame.h"
 #include "remoteio.h"
 
@@ -11,16 +12,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// Appends the CRC, low byte first.
-Bytes WithCrc(Bytes frame) {
-    const std::uint16_t crc = Crc16Modbus(frame);
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return frame;
-}
 
 TEST(Crc16Modbus, KnownVectors) {
     const std::string check = "123456789";

@@ -3,6 +3,8 @@
 // within the reply timeout.
 #include "write_transaction.h"
 
+#include "modbus_bytes.h"
+
 #include "remoteio.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +15,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes WithCrc(Bytes frame) {
-    const std::uint16_t crc = Crc16Modbus(frame);
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    return frame;
-}
 
 const Bytes kConfirmation = WithCrc({0x03, 0x10, 0x00, 0x06, 0x00, 0x02});
 constexpr std::uint32_t kTimeout = 203;
