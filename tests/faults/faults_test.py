@@ -12,29 +12,18 @@ Exits 0 when every case passed; prints one line per case."""
 import argparse
 import os
 import re
-import signal
 import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "..")
-PYTHON = "/usr/bin/python3"
-TITLE = "Remtoe AO Demo"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from operator_harness import (PYTHON, ROOT, OperatorHarness, stop,  # noqa: E402
+                              wait_until)
+
 OPEN_COM_ERROR = "box: RemoteAO | Open Com Error"
 # A press that takes longer than this has hung: the reply bound is about 0.2 s.
 HANG_GUARD_MS = 2000
 SIM_COM, FAULT_COM = 3, 1  # items 3 and 1 of the port list
-
-
-def stop(process, timeout=5):
-    if process.poll() is None:
-        process.send_signal(signal.SIGTERM)
-        try:
-            process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout)
 
 
 class Peer:
@@ -59,42 +48,10 @@ class Peer:
         self.log.close()
 
 
-def wait_until(condition, failure, gave_up=lambda: False, seconds=10):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline or gave_up():
-            raise RuntimeError(failure)
-        time.sleep(0.02)
-
-
-class Harness:
+class Harness(OperatorHarness):
     def __init__(self, args):
-        self.args = args
-        self.work = args.work
-        self.wine = os.path.join(ROOT, "tests", "wine", "run")
-        self.dosdevices = os.path.join(args.prefix, "dosdevices")
-        self.failures = 0
+        super().__init__(args)
         self.peers = {}
-
-    def map(self, com, peer):
-        device = os.path.join(self.dosdevices, f"com{com}")
-        if os.path.lexists(device):
-            os.unlink(device)
-        if peer is not None:
-            os.symlink(os.path.realpath(peer.link), device)
-
-    def driver(self, *steps):
-        """Runs aodriver with the steps; its lines, and the press times it printed."""
-        out_path = os.path.join(self.work, "driver.out")
-        with open(out_path, "w") as out:
-            code = subprocess.run([self.wine, self.args.prefix, self.args.driver, "wait", TITLE,
-                                   *steps], stdout=out, stderr=subprocess.STDOUT,
-                                  stdin=subprocess.DEVNULL, timeout=60).returncode
-        with open(out_path, errors="replace") as out:
-            lines = [line.rstrip("\r\n") for line in out]
-        if code != 0:
-            raise RuntimeError(f"aodriver failed: {lines}")
-        return lines
 
     def press(self, *steps):
         """Sets fields, presses once and closes any message box: (boxes, press ms)."""
@@ -104,24 +61,14 @@ class Harness:
         return [line for line in lines if line.startswith("box: ")], took[0] if took else -1
 
     def channel(self, module=3, channel=3):
-        with open(os.path.join(self.work, "sim-state")) as state:
-            for row in state:
-                parts = row.split()
-                if parts[:3] == ["channel", f"{module:02X}", str(channel)]:
-                    return parts[3]
-        return None
-
-    def check(self, name, condition, detail=""):
-        print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
-              flush=True)
-        self.failures += 0 if condition else 1
+        return self.channels().get((module, channel))
 
     def start_sim(self):
         self.peers["sim"] = Peer(self.work, "sim", "remoteao_sim.py", "--module", "03:4",
                                  "--state", os.path.join(self.work, "sim-state"))
         wait_until(lambda: os.path.exists(os.path.join(self.work, "sim-state")),
                    "no simulator state")
-        self.map(SIM_COM, self.peers["sim"])
+        self.map(SIM_COM, self.peers["sim"].link)
 
 
 def run_cases(h):
@@ -187,7 +134,7 @@ def run_cases(h):
     boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "01")
     h.check("until it is mapped again: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],
             f"{boxes}")
-    h.map(FAULT_COM, fault)
+    h.map(FAULT_COM, fault.link)
     boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "01", "set", "1007", "6.5")
     h.check("mapped again: the write reaches the module", not boxes and
             "request 01 10 00 06 00 02 04 40 d0 00 00" in fault.text(), f"{boxes}")
@@ -206,10 +153,8 @@ def main():
     try:
         h.start_sim()
         h.peers["fault"] = Peer(h.work, "fault", "fault_peer.py")
-        h.map(FAULT_COM, h.peers["fault"])
-        program_log = open(os.path.join(h.work, "program.log"), "w")
-        program = subprocess.Popen([h.wine, h.args.prefix, h.args.exe], stdout=program_log,
-                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        h.map(FAULT_COM, h.peers["fault"].link)
+        program = h.start_program()
         run_cases(h)
         h.driver("close")
         try:
