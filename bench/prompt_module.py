@@ -13,28 +13,15 @@ requests for other modules get no reply. --stats FILE is rewritten after each re
 
 import argparse
 import os
-import signal
 import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim"))
-from pty_line import PtyLine  # noqa: E402
+from modbus_rtu import crc16, with_crc  # noqa: E402
+from pty_line import serve_until_stopped  # noqa: E402
 
 REQUEST_SIZE = 13
-
-
-class Stop(Exception):
-    """Raised by the signal handlers to end the serving loop."""
-
-
-def crc16(data):
-    crc = 0xFFFF
-    for byte in data:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
 
 
 def valid_request(frame):
@@ -50,11 +37,6 @@ def main():
     parser.add_argument("--stats")
     args = parser.parse_args()
 
-    def stop(signum, frame):
-        raise Stop()
-
-    signal.signal(signal.SIGTERM, stop)
-    signal.signal(signal.SIGINT, stop)
     counts = dict(requests=0, answered=0, bytes_in=0, bytes_out=0, dropped=0, pieces_max=0)
 
     def write_stats():
@@ -64,11 +46,7 @@ def main():
                 stats.write("".join(f"{k} {v}\n" for k, v in counts.items()))
             os.replace(temporary, args.stats)
 
-    line = None
-    try:
-        line = PtyLine(args.link)
-        write_stats()
-        print(f"prompt module {args.module:02X} on {args.link} -> {line.path}", flush=True)
+    def serve(line):
         pending, pieces = b"", 0
         while True:
             data = line.read(0.5)
@@ -94,18 +72,18 @@ def main():
                 if frame[0] == args.module:
                     if args.delay_ms:
                         time.sleep(args.delay_ms / 1000)
-                    reply = frame[:6] + struct.pack("<H", crc16(frame[:6]))
+                    reply = with_crc(frame[:6])
                     line.write(reply)
                     counts["answered"] += 1
                     counts["bytes_out"] += len(reply)
                 write_stats()
-    except Stop:
-        pass
-    finally:
-        if line is not None:
-            line.close()
-        write_stats()
 
+    def start(line):
+        write_stats()
+        return f"prompt module {args.module:02X}", lambda: serve(line)
+
+    serve_until_stopped(args.link, start, "prompt module")
+    write_stats()
 
 if __name__ == "__main__":
     main()

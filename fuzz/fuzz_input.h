@@ -35,6 +35,18 @@ inline std::wstring DecodeText(const std::uint8_t* data, std::size_t size) {
     return text;
 }
 
+// The characters of a numeric field that the text rules read (up to the first NUL, at most
+// `limit`), narrowed for the reference readings; anything outside ASCII becomes DEL, which no
+// rule takes as a blank, sign, digit or any part of a number.
+inline std::string ReadableNarrow(std::wstring_view text, std::size_t limit) {
+    std::string narrow;
+    for (std::size_t i = 0; i < text.size() && i < limit && text[i] != L'\0'; ++i) {
+        const auto u = static_cast<std::uint32_t>(text[i]);
+        narrow += u < 0x80 ? static_cast<char>(u) : '\x7F';
+    }
+    return narrow;
+}
+
 // A copy of a text on the heap with no terminator and no spare room behind it.
 class ExactText {
 public:

@@ -12,17 +12,6 @@
 
 namespace {
 
-// The characters that are read, narrowed; anything outside ASCII becomes DEL, which no rule
-// treats as a blank, sign or digit.
-std::string ReadableNarrow(std::wstring_view text) {
-    std::string narrow;
-    for (std::size_t i = 0; i < text.size() && i < kNumericFieldChars && text[i] != L'\0'; ++i) {
-        const auto u = static_cast<std::uint32_t>(text[i]);
-        narrow += u < 0x80 ? static_cast<char>(u) : '\x7F';
-    }
-    return narrow;
-}
-
 // The text trimmed of spaces and tabs must be an optional sign and digits; a sign before a
 // zero value is refused, and so is '-' where no sign is wanted. The magnitude saturates.
 struct SignedDigits {
@@ -31,7 +20,7 @@ struct SignedDigits {
 };
 
 std::optional<SignedDigits> ReferenceScan(std::wstring_view text, bool allowMinus) {
-    const std::string narrow = ReadableNarrow(text);
+    const std::string narrow = ReadableNarrow(text, kNumericFieldChars);
     const std::size_t first = narrow.find_first_not_of(" \t");
     if (first == std::string::npos)
         return std::nullopt;

@@ -14,23 +14,12 @@
 
 namespace {
 
-// The characters that are read, narrowed; anything outside ASCII becomes DEL, which the rule
-// treats as no part of a number.
-std::string ReadableNarrow(std::wstring_view text) {
-    std::string narrow;
-    for (std::size_t i = 0; i < text.size() && i < kNumericFieldChars && text[i] != L'\0'; ++i) {
-        const auto u = static_cast<std::uint32_t>(text[i]);
-        narrow += u < 0x80 ? static_cast<char>(u) : '\x7F';
-    }
-    return narrow;
-}
-
 // strtod in the C locale reads the decimal form exactly as the rule does, and more: after the
 // optional sign only a digit or '.' may start the number (no "inf", "nan"), and "0x" would
 // switch it to hexadecimal where the rule reads 0 and is left with the 'x'.
 Reading<float> ReferenceFloat(std::wstring_view text) {
     constexpr Reading<float> refused{0.0f, AFX_IDP_PARSE_REAL};
-    const std::string narrow = ReadableNarrow(text);
+    const std::string narrow = ReadableNarrow(text, kNumericFieldChars);
     const std::size_t first = narrow.find_first_not_of(" \t");
     if (first == std::string::npos)
         return refused;

@@ -24,23 +24,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from modbus_rtu import with_crc  # noqa: E402
 from pty_line import serve_until_stopped  # noqa: E402
 
 REQUEST_SIZE = 13
 HANG_UP = 0x0F
-
-
-def crc16(data):
-    crc = 0xFFFF
-    for byte in data:
-        crc ^= byte
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
-
-
-def with_crc(frame):
-    return frame + struct.pack("<H", crc16(frame))
 
 
 def answer(request):
