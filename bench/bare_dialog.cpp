@@ -2,9 +2,9 @@
 // size and style from a template, shown with plain Win32 calls, closed by WM_CLOSE. Built a
 // second time as plain_dialog (PLAIN_REMOTEAO_DIALOG): RemoteAO's own template and icon with
 // the common controls initialised, still in plain Win32, to tell the framework's share.
-#include <windows.h>
+#include "plain_common_controls.h"
 
-#include <commctrl.h>
+#include <windows.h>
 
 namespace {
 
@@ -37,16 +37,7 @@ INT_PTR CALLBACK BareDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 #ifdef PLAIN_REMOTEAO_DIALOG
-    // As the framework does: the library looked up at run time, initialised, released.
-    if (HMODULE library = LoadLibraryW(L"COMCTL32.DLL")) {
-        using InitEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = reinterpret_cast<InitEx>(
-            reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
-        const INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-        if (init != nullptr)
-            init(&classes);
-        FreeLibrary(library);
-    }
+    InitCommonControlsPlainly();
 #endif
     DialogBoxParamW(instance, MAKEINTRESOURCEW(kTemplate), nullptr, BareDialogProc, 0);
     return 0;

@@ -4,9 +4,9 @@
 // comctl32: load the common controls library, InitCommonControlsEx, release it (as the
 // framework does); icon: LoadIconW of RemoteAO's icon; create: CreateDialogParamW of the
 // template until it returns (shown); paint: the messages it then has queued.
-#include <windows.h>
+#include "plain_common_controls.h"
 
-#include <commctrl.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -37,15 +37,7 @@ int wmain(int argc, wchar_t** argv) {
     GetDesktopWindow(); // Wine's desktop process, started outside the clock
 
     const double start = NowMs();
-    if (HMODULE library = LoadLibraryW(L"COMCTL32.DLL")) {
-        using InitEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        const auto init = reinterpret_cast<InitEx>(
-            reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
-        const INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES};
-        if (init != nullptr)
-            init(&classes);
-        FreeLibrary(library);
-    }
+    InitCommonControlsPlainly();
     const double controls = NowMs();
     HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128));
     const double loaded = NowMs();
