@@ -33,7 +33,7 @@ struct HandleList {
     HandleEntry entries[1];
 };
 
-// One entry of a process's GDI handle table (GDI_HANDLE_ENTRY on 64-bit).
+// One entry of a process's GDI handle table as Wine keeps it: 64-bit fields on both word sizes.
 struct GdiEntry {
     unsigned long long object;
     unsigned owner;
@@ -44,7 +44,8 @@ struct GdiEntry {
 };
 static_assert(sizeof(GdiEntry) == 24);
 constexpr std::size_t kGdiEntries = 0x10000;
-constexpr std::size_t kPebGdiTableOffset = 0xF8;
+// GdiSharedHandleTable in the PEB of a 64-bit and of a 32-bit process.
+constexpr std::size_t kPebGdiTableOffset = sizeof(void*) == 8 ? 0xF8 : 0x94;
 
 template <class F> F NtFunction(const char* name) {
     return reinterpret_cast<F>(

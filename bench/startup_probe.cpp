@@ -81,7 +81,8 @@ int wmain(int argc, wchar_t** argv) {
         const double us = static_cast<double>(shown.QuadPart - start.QuadPart) * 1e6 /
                           static_cast<double>(frequency.QuadPart);
         std::printf("shown_us %.0f peak_working_set_kb %zu peak_private_kb %zu\n", us,
-                    memory.PeakWorkingSetSize / 1024, memory.PeakPagefileUsage / 1024);
+                    static_cast<std::size_t>(memory.PeakWorkingSetSize / 1024),
+                    static_cast<std::size_t>(memory.PeakPagefileUsage / 1024));
     }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);

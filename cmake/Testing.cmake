@@ -7,12 +7,27 @@ add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest E
 include(GoogleTest)
 
 if(WIN32)
+    # The Windows toolchains use the Win32 thread model, whose libstdc++ (gcc 12) has no
+    # std::mutex: GoogleTest gets its Notification from us, over a Win32 event.
+    target_compile_definitions(gtest PUBLIC GTEST_HAS_NOTIFICATION_=1)
+    target_compile_options(gtest PUBLIC
+        -include ${PROJECT_SOURCE_DIR}/tests/support/gtest_notification.h)
+endif()
+
+if(WIN32)
     # Every Windows test runs in the build's own Wine prefix, set up once and stopped after.
     add_test(NAME wine.prefix.up COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/prefix up
                                          ${CMAKE_BINARY_DIR}/wineprefix)
     add_test(NAME wine.prefix.down COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/prefix down
                                            ${CMAKE_BINARY_DIR}/wineprefix)
-    set_tests_properties(wine.prefix.up PROPERTIES FIXTURES_SETUP wine)
+    # The 32-bit build's prefix is a 32-bit Windows, where only the 32-bit loader runs.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(wine_arch win32)
+    else()
+        set(wine_arch win64)
+    endif()
+    set_tests_properties(wine.prefix.up PROPERTIES FIXTURES_SETUP wine
+                                                   ENVIRONMENT WINEARCH=${wine_arch})
     set_tests_properties(wine.prefix.down PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 

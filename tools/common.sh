@@ -1,8 +1,12 @@
 # Shared by ./test and ./run: step messages and installing the Debian packages the project needs.
 
+# The Windows builds use mingw-w64's Win32 thread model (no winpthread in the programs); the
+# 32-bit build's tests need Wine's 32-bit loader, wine32 of the i386 architecture.
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
-    wine64 wine fonts-wine xvfb xdotool imagemagick socat python3-serial python3-pymodbus mbpoll)
+    g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev
+    wine64 wine wine32:i386 fonts-wine xvfb xdotool imagemagick socat python3-serial
+    python3-pymodbus mbpoll)
 
 CURRENT_STEP=""
 say() { printf '==> %s\n' "$*"; }
@@ -32,6 +36,9 @@ install_missing_packages() {
         return
     fi
     say "installing: ${missing[*]}"
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        as_root dpkg --add-architecture i386
+    fi
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
         "${missing[@]}" >/dev/null

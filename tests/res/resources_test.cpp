@@ -30,6 +30,12 @@ std::vector<std::uint8_t> Resource(LPCWSTR type, LPCWSTR name, WORD language) {
     return {bytes, bytes + SizeofResource(Module(), info)};
 }
 
+// Counts the resource names it is called for into the int at count.
+BOOL CALLBACK CountGroup(HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
 // Reads little-endian words and zero-terminated UTF-16 strings in order.
 class Reader {
 public:
@@ -69,7 +75,9 @@ struct Item {
     std::uint32_t style;
 };
 
-TEST(Resources, ProgramLoads) { ASSERT_NE(Module(), nullptr) << "cannot load RemoteAO.exe"; }
+TEST(Resources, ProgramLoads) {
+    ASSERT_NE(Module(), nullptr) << "cannot load RemoteAO.exe";
+}
 
 TEST(Resources, DialogTemplateAsDesigned) {
     const std::vector<std::uint8_t> bytes =
@@ -168,13 +176,7 @@ TEST(Resources, IconGroupHoldsTwoSixteenColourImages) {
     }
     // The only icon group of the module.
     int groups = 0;
-    EnumResourceNamesW(
-        Module(), RT_GROUP_ICON,
-        [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
-            ++*reinterpret_cast<int*>(count);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&groups));
+    EnumResourceNamesW(Module(), RT_GROUP_ICON, CountGroup, reinterpret_cast<LONG_PTR>(&groups));
     EXPECT_EQ(groups, 1);
     EXPECT_NE(LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, 16, 16, 0),
               nullptr);

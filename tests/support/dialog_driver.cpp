@@ -29,6 +29,13 @@ void SetShiftState(bool down) {
     ::SetKeyboardState(state);
 }
 
+// Asks every window of the thread but the dialog to close.
+BOOL CALLBACK CloseOtherWindow(HWND window, LPARAM) {
+    if (window != current->dialog->m_hWnd)
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     Run* run = current;
     if (run == nullptr || run->inStep || run->dialog->m_hWnd == nullptr)
@@ -39,14 +46,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
             run->dialog->EndDialog(static_cast<int>(kDialogTimedOut));
         }
         // Close whatever box may still hold the loop.
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND window, LPARAM) -> BOOL {
-                if (window != current->dialog->m_hWnd)
-                    ::PostMessageW(window, WM_CLOSE, 0, 0);
-                return TRUE;
-            },
-            0);
+        ::EnumThreadWindows(::GetCurrentThreadId(), CloseOtherWindow, 0);
         return;
     }
     if (run->next < run->steps.size()) {
