@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+# What a RemoteAO zip holds: exactly its six files in one folder, the program and library of the
+# package's machine type, stripped, within the size budget, needing only Windows' own DLLs, the
+# library's three plain export names, a header and import library that a C program of one's own
+# builds against, and readable text files.
+"""package_check.py --zip ZIP --system win64|win32 --objdump OBJDUMP --cc C_COMPILER
+
+Exits 0 when every check passed; prints one line per check."""
+
+import argparse
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
+FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "README.txt",
+         "LICENSE.txt"}
+EXPORTS = ["pac_WriteAO", "uart_Close", "uart_Open"]
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl32.dll",
+               "advapi32.dll"}
+BUDGET = 256 * 1024  # program and library together, stripped
+
+failures = 0
+
+
+def check(name, condition, detail=""):
+    global failures
+    print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
+          flush=True)
+    failures += 0 if condition else 1
+
+
+def pe_header(data):
+    """(machine, optional header magic, number of COFF symbols) of a PE image."""
+    if data[:2] != b"MZ":
+        return None
+    at = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[at:at + 4] != b"PE\0\0":
+        return None
+    machine, _, _, _, symbols = struct.unpack_from("<HHIII", data, at + 4)
+    magic = struct.unpack_from("<H", data, at + 24)[0]
+    return machine, magic, symbols
+
+
+def objdump(tool, *args):
+    return subprocess.run([tool, *args], capture_output=True, text=True, check=True).stdout
+
+
+def export_names(dump):
+    names, inside = [], False
+    for line in dump.splitlines():
+        if line.startswith("[Ordinal/Name Pointer] Table"):
+            inside = True
+        elif inside and line.strip().startswith("["):
+            names.append(line.split("]", 1)[1].strip())
+        elif inside:
+            break
+    return names
+
+
+def imported_dlls(dump):
+    return [line.split(":", 1)[1].strip() for line in dump.splitlines()
+            if line.strip().startswith("DLL Name:")]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--system", required=True, choices=sorted(MACHINES))
+    parser.add_argument("--objdump", required=True)
+    parser.add_argument("--cc", required=True)
+    args = parser.parse_args()
+    machine, magic = MACHINES[args.system]
+    folder = os.path.basename(args.zip)[:-len(".zip")]
+
+    with zipfile.ZipFile(args.zip) as package:
+        names = package.namelist()
+        check("the zip holds its six files in one folder named after it",
+              sorted(names) == sorted(f"{folder}/{name}" for name in FILES), f"{names}")
+        with tempfile.TemporaryDirectory() as unpacked:
+            package.extractall(unpacked)
+            files = {os.path.basename(name): os.path.join(unpacked, name) for name in names}
+            if not FILES <= set(files):
+                print(f"{failures} check(s) failed")
+                return 1
+            check_binaries(args, files, machine, magic)
+            check_texts(args, files)
+            check_caller(args, files, unpacked)
+    print("all checks passed" if not failures else f"{failures} check(s) failed")
+    return 1 if failures else 0
+
+
+def check_binaries(args, files, machine, magic):
+    sizes = 0
+    for name in ("RemoteAO.exe", "remoteio.dll"):
+        with open(files[name], "rb") as f:
+            data = f.read()
+        sizes += len(data)
+        header = pe_header(data)
+        check(f"{name} is a PE image for machine {machine:#x}",
+              header is not None and header[:2] == (machine, magic), f"{header}")
+        check(f"{name} is stripped", header is not None and header[2] == 0, f"{header}")
+        dump = objdump(args.objdump, "-p", files[name])
+        imports = [dll.lower() for dll in imported_dlls(dump)]
+        allowed = SYSTEM_DLLS | ({"remoteio.dll"} if name == "RemoteAO.exe" else set())
+        check(f"{name} needs only Windows' own DLLs" +
+              (" and remoteio.dll" if name == "RemoteAO.exe" else ""),
+              bool(imports) and set(imports) <= allowed and
+              (name != "RemoteAO.exe" or "remoteio.dll" in imports), f"{imports}")
+        if name == "remoteio.dll":
+            check("remoteio.dll exports uart_Open, pac_WriteAO and uart_Close undecorated",
+                  export_names(dump) == EXPORTS, f"{export_names(dump)}")
+    check(f"RemoteAO.exe and remoteio.dll take at most {BUDGET // 1024} KB together",
+          sizes <= BUDGET, f"{sizes} bytes")
+    formats = {line.split("file format", 1)[1].strip()
+               for line in objdump(args.objdump, "-f", files["remoteio.lib"]).splitlines()
+               if "file format" in line}
+    wanted = "pe-x86-64" if args.system == "win64" else "pe-i386"
+    check(f"remoteio.lib is an import library of {wanted} objects", formats == {wanted},
+          f"{formats}")
+
+
+def check_texts(args, files):
+    with open(files["README.txt"], "rb") as f:
+        readme = f.read()
+    with open(files["LICENSE.txt"], "rb") as f:
+        licence = f.read()
+    with open(files["remoteio.h"], "rb") as f:
+        header = f.read()
+    for name, text in (("README.txt", readme), ("LICENSE.txt", licence)):
+        check(f"{name} has Windows line ends only",
+              text.count(b"\n") > 0 and text.count(b"\r\n") == text.count(b"\n"))
+    check("README.txt names its version and word size",
+          f"RemoteAO 1.0.0.1 for Windows ({args.system})".encode() in readme, readme[:80])
+    check("README.txt tells the port list's items, the wire and every return code",
+          all(part in readme for part in (b"list item n is COMn", b"function 16",
+                                          b"high word first", b"-100 - c")) and
+          all(b"-%d  " % code in readme for code in range(1, 14)))
+    check("LICENSE.txt is the MIT licence of the RemoteAO developers",
+          licence.startswith(b"MIT License") and
+          b"Copyright (c) 2026 RemoteAO developers" in licence)
+    check("remoteio.h declares the three operations",
+          all(f" {name}(".encode() in header for name in EXPORTS))
+
+
+CALLER = r"""
+#include "remoteio.h"
+
+int main(void) {
+    RIO_HANDLE port = uart_Open("COM1:,115200,N,8,1");
+    int written = pac_WriteAO(port, 3 | REMOTE_IO_FLAG, 3, 4, 2.5f);
+    return written == RIO_OK && uart_Close(port) == RIO_OK ? 0 : 1;
+}
+"""
+
+
+def check_caller(args, files, unpacked):
+    source = os.path.join(unpacked, "caller.c")
+    with open(source, "w") as f:
+        f.write(CALLER)
+    built = subprocess.run([args.cc, "-std=c99", "-Wall", "-Werror", "-o",
+                            os.path.join(unpacked, "caller.exe"), source,
+                            "-I", os.path.dirname(files["remoteio.h"]), files["remoteio.lib"]],
+                           capture_output=True, text=True)
+    dump = objdump(args.objdump, "-p", os.path.join(unpacked, "caller.exe")) \
+        if built.returncode == 0 else ""
+    check("a C program builds with remoteio.h and remoteio.lib and imports remoteio.dll",
+          built.returncode == 0 and "remoteio.dll" in imported_dlls(dump),
+          built.stderr.strip()[-400:])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
