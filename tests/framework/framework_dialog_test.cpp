@@ -283,6 +283,20 @@ TEST_F(FrameworkDialog, AnExceptionInAHandlerIsReportedAndTheDialogGoesOn) {
     EXPECT_EQ(result, IDCANCEL);
 }
 
+TEST_F(FrameworkDialog, AWindowDestroyedFromElsewhereEndsTheLoopWithMinusOne) {
+    app.m_pMainWnd = &dialog;
+    HWND window = nullptr;
+    const INT_PTR result = RunDialog(dialog, {[&] {
+                                         window = dialog.m_hWnd;
+                                         ::DestroyWindow(window);
+                                     }});
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
 TEST_F(FrameworkDialog, QuitEndsTheLoopWithMinusOneAndIsLeftForTheNextLoop) {
     const INT_PTR result = RunDialog(dialog, {[] { ::PostQuitMessage(7); }});
     EXPECT_EQ(result, -1);
