@@ -186,6 +186,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 bool CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_INITDIALOG:
+        m_captionOk.Start(m_hWnd);
         result = OnInitDialog();
         return true;
     case WM_COMMAND:
