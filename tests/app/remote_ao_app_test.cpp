@@ -188,6 +188,22 @@ void PressKeys(std::initializer_list<WORD> keys) {
     ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
 
+// Waits (bounded) until the dialog is the foreground window and one of its controls has the
+// focus, so that keys sent now reach it.
+bool HasTheKeyboard(HWND dialog) {
+    const ULONGLONG deadline = ::GetTickCount64() + kWaitMs;
+    while (::GetTickCount64() < deadline) {
+        GUITHREADINFO thread = {};
+        thread.cbSize = sizeof thread;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &thread);
+        if (::GetForegroundWindow() == dialog && thread.hwndFocus != nullptr &&
+            ::IsChild(dialog, thread.hwndFocus))
+            return true;
+        ::Sleep(20);
+    }
+    return false;
+}
+
 std::vector<std::wstring> FieldTexts(HWND dialog) {
     std::vector<std::wstring> texts;
     for (const int id : {1000, 1001, 1002, 1003, 1004, 1007})
@@ -203,6 +219,7 @@ TEST(RemoteAoProgram, F1DoesNothing) {
     HWND dialog = program.Dialog();
     ASSERT_NE(dialog, nullptr);
     const std::vector<std::wstring> before = FieldTexts(dialog);
+    ASSERT_TRUE(HasTheKeyboard(dialog));
     PressKeys({VK_F1, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_RETURN});
     HWND box = WaitForWindow(program.Id(), nullptr, dialog);
     ASSERT_NE(box, nullptr) << "no box from the write: F1 took the keys after it";
