@@ -1,4 +1,5 @@
-// AfxMessageBox: hands the text to the application, or shows it plainly when there is none.
+// AfxMessageBox: hands the text to the application, or shows it plainly when there is none;
+// a string of the table is loaded without allocating.
 #include "message_box.h"
 
 #include "cstring.h"
@@ -11,9 +12,18 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT helpId) {
 }
 
 int AfxMessageBox(UINT idPrompt, UINT type, UINT helpId) {
-    CString text;
-    text.LoadString(idPrompt);
-    return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? idPrompt : helpId);
+    helpId = helpId == static_cast<UINT>(-1) ? idPrompt : helpId;
+    // A string of the table goes through a fixed buffer, so that a message (above all
+    // "Out of memory.") is shown without allocating; only a longer one is loaded whole.
+    wchar_t text[256];
+    const int length = ::LoadStringW(AfxGetResourceHandle(), idPrompt, text, 256);
+    if (length + 1 < 256) {
+        text[length > 0 ? length : 0] = L'\0';
+        return AfxMessageBox(text, type, helpId);
+    }
+    CString whole;
+    whole.LoadString(idPrompt);
+    return AfxMessageBox(whole, type, helpId);
 }
 
 UINT MessageBoxStyle(UINT type) {
