@@ -47,6 +47,7 @@ HWND CWnd::Detach() {
 }
 
 void CWnd::CenterWindow(CWnd* alternate) const {
+    AfxCheckWindow(m_hWnd);
     RECT self;
     if (!::GetWindowRect(m_hWnd, &self))
         return;

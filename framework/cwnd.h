@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "window_check.h"
 
 class CDataExchange;
 
@@ -19,15 +20,27 @@ public:
     HWND Detach();
     HWND GetSafeHwnd() const { return m_hWnd; }
 
+    // The wrappers need a live window (checked in a checked build, see window_check.h).
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        AfxCheckWindow(m_hWnd);
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        AfxCheckWindow(m_hWnd);
         return ::PostMessageW(m_hWnd, message, wParam, lParam);
     }
-    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
-    BOOL ShowWindow(int command) const { return ::ShowWindow(m_hWnd, command); }
-    BOOL DestroyWindow() const { return ::DestroyWindow(m_hWnd); }
+    HWND GetDlgItem(int id) const {
+        AfxCheckWindow(m_hWnd);
+        return ::GetDlgItem(m_hWnd, id);
+    }
+    BOOL ShowWindow(int command) const {
+        AfxCheckWindow(m_hWnd);
+        return ::ShowWindow(m_hWnd, command);
+    }
+    BOOL DestroyWindow() const {
+        AfxCheckWindow(m_hWnd);
+        return ::DestroyWindow(m_hWnd);
+    }
     HICON SetIcon(HICON icon, BOOL bigIcon) const {
         return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL,
                                                    reinterpret_cast<LPARAM>(icon)));
