@@ -84,19 +84,6 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id));
 }
 
-CWinApp* AfxGetApp() {
-    return AfxFrameworkState().app;
-}
-
-HINSTANCE AfxGetInstanceHandle() {
-    HINSTANCE instance = AfxFrameworkState().instance;
-    return instance != nullptr ? instance : ::GetModuleHandleW(nullptr);
-}
-
-HINSTANCE AfxGetResourceHandle() {
-    return AfxGetInstanceHandle();
-}
-
 std::wstring ExecutableTitle(std::wstring_view modulePath) {
     const std::size_t separator = modulePath.find_last_of(L"\\/:");
     std::wstring_view name =

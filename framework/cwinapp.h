@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "framework_state.h"
 
 #include <exception>
 #include <string>
@@ -46,10 +47,6 @@ private:
     friend BOOL AfxWinInit(HINSTANCE, HINSTANCE, LPWSTR, int);
     std::wstring m_appName;
 };
-
-CWinApp* AfxGetApp();
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();
 
 // Framework initialisation: records the start values and sets the title. Cannot fail.
 BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow);

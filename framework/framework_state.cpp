@@ -1,4 +1,5 @@
-// The framework's per-process state; the program has one thread, so one instance serves it.
+// The framework's per-process state and its accessors; the program has one thread, so one
+// instance serves it.
 #include "framework_state.h"
 
 namespace {
@@ -7,4 +8,16 @@ constinit FrameworkState state;
 
 FrameworkState& AfxFrameworkState() {
     return state;
+}
+
+CWinApp* AfxGetApp() {
+    return state.app;
+}
+
+HINSTANCE AfxGetInstanceHandle() {
+    return state.instance != nullptr ? state.instance : ::GetModuleHandleW(nullptr);
+}
+
+HINSTANCE AfxGetResourceHandle() {
+    return AfxGetInstanceHandle();
 }
