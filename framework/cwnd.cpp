@@ -1,31 +1,13 @@
-// CWnd: attaching, centring, the data exchange entry with its notification lockout, command
-// routing and the help request.
+// CWnd: attaching, centring, command routing with the exchange's notification lockout, and
+// the help request. UpdateData lives with the exchange, in data_exchange.cpp.
 #include "cwnd.h"
 
 #include "centring.h"
 #include "cwinapp.h"
-#include "data_exchange.h"
-#include "exceptions.h"
 #include "framework_ids.h"
 #include "framework_state.h"
-#include "message_box.h"
 
 namespace {
-
-// Locks out control notifications to one window for its lifetime and then puts back the
-// lockout that was in force before, however the scope is left.
-class NotificationLockout {
-public:
-    explicit NotificationLockout(HWND window) : m_previous(AfxFrameworkState().lockoutWindow) {
-        AfxFrameworkState().lockoutWindow = window;
-    }
-    ~NotificationLockout() { AfxFrameworkState().lockoutWindow = m_previous; }
-    NotificationLockout(const NotificationLockout&) = delete;
-    NotificationLockout& operator=(const NotificationLockout&) = delete;
-
-private:
-    HWND m_previous;
-};
 
 bool IsLockedOut(HWND window) {
     return window != nullptr && AfxFrameworkState().lockoutWindow == window;
@@ -60,21 +42,6 @@ void CWnd::CenterWindow(CWnd* alternate) const {
         CenteredOrigin(around, screen, {self.right - self.left, self.bottom - self.top});
     ::SetWindowPos(m_hWnd, nullptr, origin.x, origin.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL CWnd::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(this, saveAndValidate);
-    NotificationLockout lockout(m_hWnd);
-    try {
-        DoDataExchange(&dx);
-        return TRUE;
-    } catch (...) {
-        // A refused field has told the operator already; any other failure is told here.
-        const Failure failure = ClassifyFailure(std::current_exception());
-        if (const UINT id = FailureMessageId(failure, FW_IDS_INTERNAL_FAILURE))
-            AfxMessageBox(id, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
 }
 
 void CWnd::DoDataExchange(CDataExchange*) {}

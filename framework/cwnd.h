@@ -52,7 +52,7 @@ public:
 
     // Exchanges the members with the controls (TRUE: from the controls, checked); FALSE when a
     // field was refused or the exchange failed. Control notifications to this window are
-    // locked out while it runs.
+    // locked out while it runs. Defined with the exchange, in data_exchange.cpp.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX);
 
