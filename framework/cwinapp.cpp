@@ -20,12 +20,12 @@ CWinApp::CWinApp(const wchar_t* appName) {
         m_appName = appName;
         m_pszAppName = m_appName.c_str();
     }
-    AfxFrameworkState().app = this;
+    TheFrameworkState().app = this;
 }
 
 CWinApp::~CWinApp() {
-    if (AfxFrameworkState().app == this)
-        AfxFrameworkState().app = nullptr;
+    if (TheFrameworkState().app == this)
+        TheFrameworkState().app = nullptr;
 }
 
 BOOL CWinApp::InitApplication() {
@@ -63,7 +63,7 @@ std::wstring ExecutableTitle(std::wstring_view modulePath) {
 }
 
 BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow) {
-    AfxFrameworkState().instance = instance;
+    TheFrameworkState().instance = instance;
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return TRUE;

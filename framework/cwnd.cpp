@@ -10,7 +10,7 @@
 namespace {
 
 bool IsLockedOut(HWND window) {
-    return window != nullptr && AfxFrameworkState().lockoutWindow == window;
+    return window != nullptr && TheFrameworkState().lockoutWindow == window;
 }
 
 } // namespace
@@ -29,7 +29,7 @@ HWND CWnd::Detach() {
 }
 
 void CWnd::CenterWindow(CWnd* alternate) const {
-    AfxCheckWindow(m_hWnd);
+    CheckWindow(m_hWnd);
     RECT self;
     if (!::GetWindowRect(m_hWnd, &self))
         return;
@@ -47,8 +47,8 @@ void CWnd::CenterWindow(CWnd* alternate) const {
 void CWnd::DoDataExchange(CDataExchange*) {}
 
 void CWnd::RememberAttached(CWnd& control) {
-    control.m_pNextAttached = m_pFirstAttached;
-    m_pFirstAttached = &control;
+    control.m_nextAttached = m_firstAttached;
+    m_firstAttached = &control;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -70,13 +70,13 @@ void CWnd::OnHelpInfo() const {
 }
 
 void CWnd::OnWindowGone() {
-    for (CWnd* control = m_pFirstAttached; control != nullptr;) {
-        CWnd* next = control->m_pNextAttached;
+    for (CWnd* control = m_firstAttached; control != nullptr;) {
+        CWnd* next = control->m_nextAttached;
         control->m_hWnd = nullptr;
-        control->m_pNextAttached = nullptr;
+        control->m_nextAttached = nullptr;
         control = next;
     }
-    m_pFirstAttached = nullptr;
+    m_firstAttached = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
     m_hWnd = nullptr;

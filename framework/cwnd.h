@@ -22,23 +22,23 @@ public:
 
     // The wrappers need a live window (checked in a checked build, see window_check.h).
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-        AfxCheckWindow(m_hWnd);
+        CheckWindow(m_hWnd);
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-        AfxCheckWindow(m_hWnd);
+        CheckWindow(m_hWnd);
         return ::PostMessageW(m_hWnd, message, wParam, lParam);
     }
     HWND GetDlgItem(int id) const {
-        AfxCheckWindow(m_hWnd);
+        CheckWindow(m_hWnd);
         return ::GetDlgItem(m_hWnd, id);
     }
     BOOL ShowWindow(int command) const {
-        AfxCheckWindow(m_hWnd);
+        CheckWindow(m_hWnd);
         return ::ShowWindow(m_hWnd, command);
     }
     BOOL DestroyWindow() const {
-        AfxCheckWindow(m_hWnd);
+        CheckWindow(m_hWnd);
         return ::DestroyWindow(m_hWnd);
     }
     HICON SetIcon(HICON icon, BOOL bigIcon) const {
@@ -71,6 +71,6 @@ protected:
     void OnWindowGone();
 
 private:
-    CWnd* m_pFirstAttached = nullptr;
-    CWnd* m_pNextAttached = nullptr;
+    CWnd* m_firstAttached = nullptr;
+    CWnd* m_nextAttached = nullptr;
 };

@@ -25,10 +25,10 @@ namespace {
 // lockout that was in force before, however the scope is left.
 class NotificationLockout {
 public:
-    explicit NotificationLockout(HWND window) : m_previous(AfxFrameworkState().lockoutWindow) {
-        AfxFrameworkState().lockoutWindow = window;
+    explicit NotificationLockout(HWND window) : m_previous(TheFrameworkState().lockoutWindow) {
+        TheFrameworkState().lockoutWindow = window;
     }
-    ~NotificationLockout() { AfxFrameworkState().lockoutWindow = m_previous; }
+    ~NotificationLockout() { TheFrameworkState().lockoutWindow = m_previous; }
     NotificationLockout(const NotificationLockout&) = delete;
     NotificationLockout& operator=(const NotificationLockout&) = delete;
 

@@ -6,7 +6,7 @@ namespace {
 constinit FrameworkState state;
 }
 
-FrameworkState& AfxFrameworkState() {
+FrameworkState& TheFrameworkState() {
     return state;
 }
 

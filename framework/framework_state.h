@@ -15,7 +15,7 @@ struct FrameworkState {
 };
 
 // Constant-initialised, so it exists before any static constructor (theApp's) runs.
-FrameworkState& AfxFrameworkState();
+FrameworkState& TheFrameworkState();
 
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle(); // the module given at the start, else the executable's

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-void AfxWindowCheckFailed(const char* condition, const std::source_location& where) {
+void WindowCheckFailed(const char* condition, const std::source_location& where) {
     const std::string text = std::string(where.file_name()) + "(" + std::to_string(where.line()) +
                              "): " + where.function_name() + ": check failed: " + condition + "\n";
     ::OutputDebugStringW(std::wstring(text.begin(), text.end()).c_str());

@@ -8,14 +8,14 @@
 
 // Writes where and what failed to the debugger output and to stderr, then ends the process as
 // abort() does.
-[[noreturn]] void AfxWindowCheckFailed(const char* condition, const std::source_location& where);
+[[noreturn]] void WindowCheckFailed(const char* condition, const std::source_location& where);
 
 // Nothing in the shipped program; in a checked build, stops unless `window` is a live window.
-inline void AfxCheckWindow(
-    [[maybe_unused]] HWND window,
-    [[maybe_unused]] const std::source_location& where = std::source_location::current()) {
+inline void
+CheckWindow([[maybe_unused]] HWND window,
+            [[maybe_unused]] const std::source_location& where = std::source_location::current()) {
 #ifdef REMOTEAO_WINDOW_CHECKS
     if (!::IsWindow(window))
-        AfxWindowCheckFailed("::IsWindow(m_hWnd)", where);
+        WindowCheckFailed("::IsWindow(m_hWnd)", where);
 #endif
 }
