@@ -1,9 +1,12 @@
-// AfxMessageBox: hands the text to the application, or shows it plainly when there is none;
-// a string of the table is loaded without allocating.
+// Every box to the operator: AfxMessageBox hands the text to the application (or shows it
+// plainly without one), which shows it, and CWinApp's report of a failure caught in a window.
 #include "message_box.h"
 
 #include "cstring.h"
 #include "cwinapp.h"
+#include "cwnd.h"
+#include "exceptions.h"
+#include "framework_ids.h"
 
 int AfxMessageBox(const wchar_t* text, UINT type, UINT helpId) {
     if (CWinApp* app = AfxGetApp())
@@ -30,4 +33,31 @@ UINT MessageBoxStyle(UINT type) {
     if ((type & MB_ICONMASK) == 0)
         type |= MB_ICONEXCLAMATION;
     return type | MB_SETFOREGROUND;
+}
+
+int CWinApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT) {
+    HWND owner = ::GetActiveWindow();
+    if (owner == nullptr && m_pMainWnd != nullptr)
+        owner = m_pMainWnd->m_hWnd;
+    return ::MessageBoxW(owner, prompt, m_pszAppName, MessageBoxStyle(type));
+}
+
+LRESULT CWinApp::ProcessWndProcException(const std::exception_ptr& failure, const MSG* msg) {
+    // A window that fails while it is created is not created; one that fails while it paints
+    // counts as painted. Neither is told to the operator.
+    if (msg->message == WM_CREATE)
+        return -1;
+    if (msg->message == WM_PAINT) {
+        ::ValidateRect(msg->hwnd, nullptr);
+        return 0;
+    }
+    const bool command = msg->message == WM_COMMAND;
+    const bool fromNoControl = command && msg->lParam == 0;
+    const Failure kind = ClassifyFailure(failure);
+    const UINT id =
+        FailureMessageId(kind, fromNoControl ? FW_IDS_COMMAND_FAILED : FW_IDS_INTERNAL_FAILURE);
+    if (id != 0)
+        AfxMessageBox(id, kind == Failure::OutOfMemory ? MB_OK | MB_ICONEXCLAMATION
+                                                       : MB_OK | MB_ICONSTOP);
+    return command ? 1 : 0;
 }
