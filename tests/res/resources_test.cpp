@@ -1,5 +1,6 @@
 // Reads the resources back out of the built RemoteAO.exe and checks them field by field: the
-// dialog template, its initial list items, the icon group and the version information.
+// dialog template, its initial list items, the icon group, the version information and the
+// application manifest.
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -182,20 +185,75 @@ TEST(Resources, IconGroupHoldsTwoSixteenColourImages) {
               nullptr);
 }
 
-// The value of a version string entry in the 040904B0 table, found by its key.
+// One node of the version information's tree: its length, its value's length (in characters
+// for text), its type (1 text) and its key, then its value and its children, each on a 32-bit
+// boundary.
+struct VersionNode {
+    std::wstring key;
+    std::uint16_t valueLength = 0;
+    std::uint16_t type = 0;
+    std::size_t value = 0;    // offset of the value
+    std::size_t children = 0; // offset of the first child
+    std::size_t end = 0;      // offset just past the node
+};
+
+std::size_t Aligned(std::size_t at) {
+    return (at + 3) & ~std::size_t{3};
+}
+
+VersionNode ReadVersionNode(const std::vector<std::uint8_t>& block, std::size_t at) {
+    Reader r(block);
+    while (r.Position() < at)
+        r.Word();
+    VersionNode node;
+    const std::uint16_t length = r.Word();
+    node.valueLength = r.Word();
+    node.type = r.Word();
+    node.key = r.String();
+    node.value = Aligned(r.Position());
+    node.children =
+        Aligned(node.value + (node.type == 1 ? 2u * node.valueLength : node.valueLength));
+    node.end = at + length;
+    EXPECT_LE(node.end, block.size()) << "node \"" << node.key << "\"";
+    if (node.end > block.size())
+        node.end = block.size();
+    return node;
+}
+
+// The child of `parent` with this key; its key is empty when there is none.
+VersionNode VersionChild(const std::vector<std::uint8_t>& block, const VersionNode& parent,
+                         const std::wstring& key) {
+    for (std::size_t at = parent.children; at + 6 <= parent.end;) {
+        const VersionNode child = ReadVersionNode(block, at);
+        if (child.key == key)
+            return child;
+        if (child.end <= at)
+            break;
+        at = Aligned(child.end);
+    }
+    return {};
+}
+
+// The value of a version string entry in the 040904B0 table, found by its key; an empty value
+// (no characters, or only its terminator) reads as "".
 std::wstring VersionString(const std::vector<std::uint8_t>& block, const std::wstring& key) {
-    std::wstring text(block.size() / 2, L'\0');
-    std::memcpy(text.data(), block.data(), text.size() * 2);
-    const std::size_t at = text.find(key + L'\0');
-    if (at == std::wstring::npos)
+    const VersionNode root = ReadVersionNode(block, 0);
+    const VersionNode table =
+        VersionChild(block, VersionChild(block, root, L"StringFileInfo"), L"040904B0");
+    const VersionNode entry = VersionChild(block, table, key);
+    if (entry.key.empty())
         return L"<missing>";
-    std::size_t value = at + key.size() + 1;
-    while (value % 2 != 0 || text[value] == 0) // values start on a 32-bit boundary
-        ++value;
-    if (text.compare(at + key.size() + 1, value - (at + key.size() + 1),
-                     std::wstring(value - (at + key.size() + 1), L'\0')) != 0)
+    if (entry.type != 1 || entry.value + 2u * entry.valueLength > entry.end)
         return L"<malformed>";
-    return text.c_str() + value;
+    std::wstring text;
+    for (std::size_t i = 0; i < entry.valueLength; ++i) {
+        std::uint16_t w;
+        std::memcpy(&w, &block[entry.value + 2 * i], 2);
+        if (w == 0)
+            break;
+        text += static_cast<wchar_t>(w);
+    }
+    return text;
 }
 
 TEST(Resources, VersionInformation) {
@@ -223,6 +281,7 @@ TEST(Resources, VersionInformation) {
     EXPECT_EQ(VersionString(block, L"FileVersion"), L"1, 0, 0, 1");
     EXPECT_EQ(VersionString(block, L"ProductVersion"), L"1, 0, 0, 1");
     EXPECT_EQ(VersionString(block, L"OriginalFilename"), L"RemoteAO.exe");
+    EXPECT_EQ(VersionString(block, L"LegalTrademarks"), L"");
     for (const wchar_t* key :
          {L"CompanyName", L"FileDescription", L"InternalName", L"LegalCopyright", L"ProductName"})
         EXPECT_NE(VersionString(block, key), L"<missing>") << key;
@@ -232,6 +291,67 @@ TEST(Resources, VersionInformation) {
     for (std::size_t i = 0; i + 4 <= block.size(); i += 4)
         found = found || std::memcmp(&block[i], translation, 4) == 0;
     EXPECT_TRUE(found);
+}
+
+// The application manifest with each run of white space made one blank.
+std::string Manifest() {
+    const std::vector<std::uint8_t> bytes =
+        Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID, kEnglishUs);
+    std::istringstream words(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    for (std::string word; words >> word;)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+TEST(Resources, ManifestRunsAsInvokerOnTodaysWindowsAtTheScreensDpiWithCommonControlsSix) {
+    const std::string manifest = Manifest();
+    ASSERT_FALSE(manifest.empty());
+    const char* const entries[] = {
+        R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)",
+        R"(<supportedOS Id="{e2011457-1546-43c5-a5fe-008deee3d3f0}"/>)", // Vista
+        R"(<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>)", // 7
+        R"(<supportedOS Id="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"/>)", // 8
+        R"(<supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"/>)", // 8.1
+        R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)", // 10 and 11
+        R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)",
+        R"(<assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" )"
+        R"(version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" )"
+        R"(language="*"/>)",
+    };
+    for (const char* entry : entries)
+        EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
+    // System-aware only: per-monitor awareness would need the caption OK to follow each
+    // monitor's DPI.
+    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+    EXPECT_EQ(manifest.find("PerMonitor"), std::string::npos);
+}
+
+TEST(Resources, ManifestsActivationContextBringsCommonControlsSix) {
+    ACTCTXW context = {};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = REMOTEAO_EXE;
+    context.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    HANDLE made = CreateActCtxW(&context);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(made, &cookie));
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    DeactivateActCtx(0, cookie);
+    ReleaseActCtx(made);
+    ASSERT_NE(controls, nullptr);
+    // The version 6 assembly's own copy, not the system folder's.
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(controls, path, MAX_PATH);
+    FreeLibrary(controls);
+    std::wstring lower = path;
+    for (wchar_t& c : lower)
+        c = towlower(c);
+    EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos) << path;
+    EXPECT_NE(lower.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."),
+              std::wstring::npos)
+        << path;
 }
 
 TEST(Resources, NoApplicationTitleString) {
