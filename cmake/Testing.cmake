@@ -22,12 +22,12 @@ if(WIN32)
                                            ${CMAKE_BINARY_DIR}/wineprefix)
     # The 32-bit build's prefix is a 32-bit Windows, where only the 32-bit loader runs.
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-        set(wine_arch win32)
+        set(REMOTEAO_WINEARCH win32)
     else()
-        set(wine_arch win64)
+        set(REMOTEAO_WINEARCH win64)
     endif()
     set_tests_properties(wine.prefix.up PROPERTIES FIXTURES_SETUP wine
-                                                   ENVIRONMENT WINEARCH=${wine_arch})
+                                                   ENVIRONMENT WINEARCH=${REMOTEAO_WINEARCH})
     set_tests_properties(wine.prefix.down PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 

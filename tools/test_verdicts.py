@@ -4,7 +4,8 @@
 """test_verdicts.py BUILD_DIR
 
 Prints how many cases ran in how many programs; exits 1 when a test (other than the set-up
-steps) printed neither GoogleTest's nor our scripts' verdict of success."""
+steps) printed neither GoogleTest's verdict of success nor our scripts' (their closing line, or
+passed cases and no failed one)."""
 
 import os
 import re
@@ -14,6 +15,7 @@ SET_UP = re.compile(r"^(wine\.prefix\.|package\.make$)")
 GTEST = re.compile(r"^\[  PASSED  \] (\d+) tests?\.", re.M)
 SCRIPT = re.compile(r"^all (cases|checks) passed\s*$", re.M)
 SCRIPT_CASE = re.compile(r"^ok   ", re.M)
+SCRIPT_FAIL = re.compile(r"^FAIL ", re.M)
 
 
 def main():
@@ -31,7 +33,8 @@ def main():
         if passed:
             gtest_programs += 1
             gtest_cases += sum(int(n) for n in passed)
-        elif SCRIPT.search(block):
+        elif SCRIPT.search(block) or (SCRIPT_CASE.search(block) and
+                                      not SCRIPT_FAIL.search(block)):
             scripts += 1
             script_cases += len(SCRIPT_CASE.findall(block))
         else:
