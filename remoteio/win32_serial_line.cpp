@@ -2,6 +2,8 @@
 // the performance counter as clock); ReadFile returns as soon as the asked-for bytes are in.
 #include "win32_serial_line.h"
 
+#include "line_dcb.h"
+
 namespace {
 
 // "\\.\COM<n>" into name (room for the ten digits of any 32-bit n).
@@ -30,25 +32,7 @@ bool Configure(HANDLE port, const PortSettings& settings) {
     dcb.DCBlength = sizeof(dcb);
     if (!GetCommState(port, &dcb))
         return false;
-    dcb.BaudRate = settings.baudRate;
-    dcb.ByteSize = settings.dataBits;
-    dcb.StopBits = settings.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-    dcb.Parity = settings.parity == Parity::Even  ? EVENPARITY
-                 : settings.parity == Parity::Odd ? ODDPARITY
-                                                  : NOPARITY;
-    dcb.fParity = settings.parity != Parity::None;
-    dcb.fBinary = TRUE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fTXContinueOnXoff = TRUE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fErrorChar = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fAbortOnError = FALSE;
+    dcb = MakeDcb(settings, dcb);
     if (!SetCommState(port, &dcb))
         return false;
 
