@@ -4,9 +4,7 @@
 
 namespace {
 
-constexpr unsigned kIndexBits = PortTable::kIndexBits;
-constexpr std::uint32_t kLastGeneration = PortTable::kLastGeneration;
-constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
+constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << PortTable::kIndexBits) - 1;
 
 } // namespace
 
