@@ -1,11 +1,67 @@
-// The caption OK button: sized and placed like the system's own caption buttons, drawn after
-// the default caption, tracked with the mouse captured; a release over it posts IDOK.
+// The caption OK button: placed left of the caption buttons the system reports, drawn after
+// the default caption in a frame the window draws itself, tracked with the mouse captured; a
+// release over it posts IDOK.
 #include "caption_ok_button.h"
+
+#include "system_library.h"
+
+#include <dwmapi.h>
 
 namespace {
 
+// The margin the system leaves between a caption button's area and its face, right, top and
+// bottom.
+constexpr LONG kFaceMargin = 2;
+
 POINT PointFromLParam(LPARAM lParam) {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+// The caption buttons' left edge and their top and bottom, in window coordinates.
+struct CaptionButtons {
+    LONG left;
+    LONG top;
+    LONG bottom;
+};
+
+// As the system reports them where it answers WM_GETTITLEBARINFOEX (desktop Windows since
+// Vista, whose close buttons are wider than the metrics say), else by the metrics.
+CaptionButtons SystemCaptionButtons(HWND dialog, const RECT& window) {
+    TITLEBARINFOEX info = {};
+    info.cbSize = sizeof info;
+    ::SendMessageW(dialog, WM_GETTITLEBARINFOEX, 0, reinterpret_cast<LPARAM>(&info));
+    bool reported = false;
+    CaptionButtons buttons = {};
+    // Entries 2 to 5: the minimize, maximize, help and close buttons.
+    for (int i = 2; i <= CCHILDREN_TITLEBAR; ++i) {
+        const RECT& r = info.rgrect[i];
+        if ((info.rgstate[i] & STATE_SYSTEM_INVISIBLE) != 0 || ::IsRectEmpty(&r))
+            continue;
+        if (!reported || r.left - window.left < buttons.left)
+            buttons = {r.left - window.left, r.top - window.top, r.bottom - window.top};
+        reported = true;
+    }
+    if (reported)
+        return buttons;
+    // The frame is as thick as the client area is indented from the window's left edge.
+    POINT client = {0, 0};
+    ::ClientToScreen(dialog, &client);
+    const LONG frame = client.x - window.left;
+    return {window.right - window.left - frame - ::GetSystemMetrics(SM_CXSIZE), frame,
+            frame + ::GetSystemMetrics(SM_CYSIZE)};
+}
+
+// Asks a desktop compositor, where the system has one, to leave the frame to the window.
+void KeepFrameDrawnByWindow(HWND dialog) {
+    HMODULE dwm = LoadSystemLibrary(L"dwmapi.dll");
+    if (dwm == nullptr)
+        return;
+    using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+    if (auto set = LibraryFunction<SetAttribute>(dwm, "DwmSetWindowAttribute")) {
+        const DWMNCRENDERINGPOLICY policy = DWMNCRP_DISABLED;
+        set(dialog, DWMWA_NCRENDERING_POLICY, &policy, sizeof policy);
+    }
+    ::FreeLibrary(dwm);
 }
 
 } // namespace
@@ -16,23 +72,18 @@ void CaptionOkButton::Reset(bool enabled) {
     m_pushed = false;
 }
 
+void CaptionOkButton::Start(HWND dialog) const {
+    if (m_enabled)
+        KeepFrameDrawnByWindow(dialog);
+}
+
 RECT CaptionOkButton::ButtonRect(HWND dialog) {
     RECT window;
     ::GetWindowRect(dialog, &window);
-    POINT client = {0, 0};
-    ::ClientToScreen(dialog, &client);
-    // The frame is as thick as the client area is indented from the window's left edge.
-    const LONG frame = client.x - window.left;
-    const LONG width = window.right - window.left;
-    const int buttonWidth = ::GetSystemMetrics(SM_CXSIZE);
-    const int buttonHeight = ::GetSystemMetrics(SM_CYSIZE);
-    const LONG closeLeft = width - frame - buttonWidth;
-    RECT button;
-    button.right = closeLeft - 2;
-    button.left = button.right - (buttonWidth * 3) / 2;
-    button.top = frame + 2;
-    button.bottom = frame + buttonHeight - 2;
-    return button;
+    const CaptionButtons buttons = SystemCaptionButtons(dialog, window);
+    // Its face half as wide again as a caption button of the metrics.
+    const LONG faceWidth = (::GetSystemMetrics(SM_CXSIZE) * 3) / 2;
+    return {buttons.left - kFaceMargin - faceWidth, buttons.top, buttons.left, buttons.bottom};
 }
 
 bool CaptionOkButton::Contains(HWND dialog, POINT screenPoint) {
@@ -48,6 +99,9 @@ void CaptionOkButton::Paint(HWND dialog) const {
     if (dc == nullptr)
         return;
     RECT button = ButtonRect(dialog);
+    button.right -= kFaceMargin;
+    button.top += kFaceMargin;
+    button.bottom -= kFaceMargin;
     ::DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH | (m_pushed ? DFCS_PUSHED : 0));
     if (m_pushed)
         ::OffsetRect(&button, 1, 1);

@@ -1,5 +1,5 @@
 // The caption OK button of Windows CE (WS_EX_CAPTIONOKBTN), which desktop Win32 lacks: drawn
-// in the dialog's caption left of the close button, pressed with the mouse, it sends IDOK.
+// in the dialog's caption left of the caption buttons, pressed with the mouse, it sends IDOK.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +12,12 @@ public:
     void Reset(bool enabled);
     bool IsEnabled() const { return m_enabled; }
 
-    // The button's rectangle in the dialog's window coordinates.
+    // Before the window is first shown: where a desktop compositor would draw the frame (and
+    // hide the button), the window draws its frame itself.
+    void Start(HWND dialog) const;
+
+    // The button's area in the dialog's window coordinates: each of its pixels answers
+    // kHitCode, and it ends where the caption buttons begin, as the system reports them.
     static RECT ButtonRect(HWND dialog);
 
     // Handles the messages that draw, hit-test and press the button; true when it answered

@@ -82,9 +82,11 @@ INT_PTR CDialog::DoModal() {
     }
     if (!m_ended)
         RunModalLoop();
-    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::DestroyWindow(hwnd);
+    if (m_hWnd == hwnd) { // not destroyed from elsewhere already
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::DestroyWindow(hwnd);
+    }
     OnWindowGone();
     return m_nModalResult;
 }
@@ -184,6 +186,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 bool CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_INITDIALOG:
+        m_captionOk.Start(m_hWnd);
         result = OnInitDialog();
         return true;
     case WM_COMMAND:
@@ -198,6 +201,12 @@ bool CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         result = TRUE;
         return true;
     case WM_NCDESTROY:
+        // However the window goes, the modal loop ends with it: with EndDialog's code, or -1
+        // when it was destroyed from elsewhere. The thread message wakes a loop that waits.
+        if (!m_ended) {
+            m_ended = true;
+            ::PostThreadMessageW(::GetCurrentThreadId(), WM_NULL, 0, 0);
+        }
         OnWindowGone();
         return false;
     default:

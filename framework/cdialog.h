@@ -10,7 +10,8 @@ public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
 
     // Creates the dialog, runs it until it ends and returns the end code; -1 when the template
-    // cannot be loaded, the window cannot be created or the dialog ends during its start.
+    // cannot be loaded, the window cannot be created, the dialog ends during its start or its
+    // window is destroyed without EndDialog.
     virtual INT_PTR DoModal();
 
     // Ends the modal loop with `result`; the window is hidden and destroyed by DoModal.

@@ -92,7 +92,9 @@ HWND CDataExchange::PrepareEditCtrl(int id) {
 
 void CDataExchange::Fail() {
     if (m_hWndLastControl != nullptr) {
-        ::SetFocus(m_hWndLastControl);
+        // Through the dialog manager, so the default button follows the focus.
+        ::SendMessageW(m_pDlgWnd->m_hWnd, WM_NEXTDLGCTL,
+                       reinterpret_cast<WPARAM>(m_hWndLastControl), TRUE);
         if (m_bEditLastControl)
             ::SendMessageW(m_hWndLastControl, EM_SETSEL, 0, -1);
     }

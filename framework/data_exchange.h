@@ -22,7 +22,8 @@ public:
     HWND PrepareEditCtrl(int id);
 
     // Abandons the exchange after a refused field has been reported: focus to the last
-    // control, its whole text selected when it is a text field, then CUserException.
+    // control through the dialog manager (the default button follows), its whole text
+    // selected when it is a text field, then CUserException.
     [[noreturn]] void Fail();
 
 private:

@@ -5,11 +5,18 @@
 DISPLAY_PREFIX="$PWD/build/windows/wineprefix-display"
 XVFB_PID=""
 
-# display_prefix_up: sets the X11 prefix up once (tests/wine/prefix create) and leaves no Wine
-# process running. Needs $DISPLAY.
+# display_prefix_up [managed|unmanaged]: sets the X11 prefix up once (tests/wine/prefix create)
+# and leaves no Wine process running. Needs $DISPLAY. managed (on a desktop): the window manager
+# manages the dialog (taskbar entry, moving, stacking) while Wine draws its frame. unmanaged
+# (Xvfb, no window manager): Wine places the window itself, it takes the keyboard focus and
+# closes without a stall.
 display_prefix_up() {
+    local managed=Y
+    [ "${1:-managed}" = unmanaged ] && managed=N
     source tests/wine/env "$DISPLAY_PREFIX"
     tests/wine/prefix create "$DISPLAY_PREFIX" x11
+    "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f \
+        >>"$DISPLAY_PREFIX.log" 2>&1 </dev/null
     display_prefix_down
 }
 

@@ -9,6 +9,10 @@
 //   get ID          print "text ID: TEXT"
 //   ok / cancel     post IDOK / IDCANCEL to the dialog
 //   close           post WM_CLOSE, then wait (up to 10 s) for the dialog to go away
+//   caption         print "caption window L T R B ok L T R B face R G B text R G B": the window,
+//                   the caption OK's area as the dialog's hit testing answers (the run of
+//                   HTBORDER left of the close button, on the close button's rows), the colours
+//                   of a button face and its text
 //   repeat N STEPS. run the steps up to the next "." N times
 // Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
 #include <windows.h>
@@ -117,6 +121,55 @@ bool Close() {
     return false;
 }
 
+LRESULT HitAt(LONG x, LONG y) {
+    DWORD_PTR result = HTNOWHERE;
+    SendMessageTimeoutW(g_dialog, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, 5000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+bool Caption() {
+    Idle();
+    RECT w;
+    if (!GetWindowRect(g_dialog, &w))
+        return false;
+    LONG closeLeft = -1;
+    LONG top = -1;
+    LONG bottom = -1;
+    for (LONG y = w.top; y < w.top + 64 && y < w.bottom; ++y) {
+        LONG left = -1;
+        for (LONG x = w.right - 1; x >= w.left; --x) {
+            if (HitAt(x, y) == HTCLOSE)
+                left = x;
+            else if (left != -1)
+                break;
+        }
+        if (left == -1) {
+            if (top != -1)
+                break;
+            continue;
+        }
+        if (top == -1) {
+            top = y;
+            closeLeft = left;
+        }
+        bottom = y + 1;
+    }
+    if (top == -1)
+        return false;
+    LONG okLeft = closeLeft;
+    while (okLeft > w.left && HitAt(okLeft - 1, (top + bottom) / 2) == HTBORDER)
+        --okLeft;
+    if (okLeft == closeLeft)
+        return false;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+    std::wprintf(L"caption window %ld %ld %ld %ld ok %ld %ld %ld %ld face %u %u %u text %u %u %u\n",
+                 w.left, w.top, w.right, w.bottom, okLeft, top, closeLeft, bottom, GetRValue(face),
+                 GetGValue(face), GetBValue(face), GetRValue(text), GetGValue(text),
+                 GetBValue(text));
+    return true;
+}
+
 bool RunSteps(const std::vector<std::wstring>& args, std::size_t& i, bool toDot);
 
 bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
@@ -164,6 +217,8 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
         return PostMessageW(g_dialog, WM_COMMAND, IDCANCEL, 0);
     if (step == L"close")
         return Close();
+    if (step == L"caption")
+        return Caption();
     if (step == L"repeat") {
         const long count = _wtol(next().c_str());
         const std::size_t body = i;

@@ -198,8 +198,27 @@ TEST_F(FrameworkDialog, TheCaptionOkButtonSitsLeftOfTheCloseButtonAndSendsOk) {
                      };
                      const LONG centre = frame.left + (button.left + button.right) / 2;
                      EXPECT_EQ(hit(centre), CaptionOkButton::kHitCode);
-                     EXPECT_EQ(hit(frame.left + button.left - 3), HTCAPTION);
-                     EXPECT_EQ(hit(frame.left + button.right + 8), HTCLOSE);
+                     // On each of its rows the area ends exactly where the close button
+                     // begins: its last pixel is the button's, the next the close button's.
+                     ASSERT_LT(button.top, button.bottom);
+                     for (LONG row = button.top; row < button.bottom; ++row) {
+                         SCOPED_TRACE(testing::Message() << "row " << row);
+                         const auto at = [&](LONG x) {
+                             return MAKELPARAM(frame.left + x, frame.top + row);
+                         };
+                         auto hitAt = [&](LONG x) {
+                             return ::SendMessageW(window, WM_NCHITTEST, 0, at(x));
+                         };
+                         // The system's own answer, without the button.
+                         auto systemHitAt = [&](LONG x) {
+                             return ::DefWindowProcW(window, WM_NCHITTEST, 0, at(x));
+                         };
+                         EXPECT_EQ(hitAt(button.left - 1), HTCAPTION);
+                         EXPECT_EQ(hitAt(button.left), CaptionOkButton::kHitCode);
+                         EXPECT_EQ(hitAt(button.right - 1), CaptionOkButton::kHitCode);
+                         EXPECT_NE(systemHitAt(button.right - 1), HTCLOSE);
+                         EXPECT_EQ(hitAt(button.right), HTCLOSE);
+                     }
                      // Pressed, then released away from it: nothing.
                      ::PostMessageW(window, WM_NCLBUTTONDOWN, CaptionOkButton::kHitCode,
                                     MAKELPARAM(centre, y));
@@ -214,6 +233,48 @@ TEST_F(FrameworkDialog, TheCaptionOkButtonSitsLeftOfTheCloseButtonAndSendsOk) {
                                   frame.top + (button.top + button.bottom) / 2});
                  }});
     EXPECT_EQ(result, IDOK);
+}
+
+// The dialog's window answers WM_GETTITLEBARINFOEX, which Wine leaves unanswered, as desktop
+// Windows does: here with a close button 46 pixels wide and the caption's full height.
+WNDPROC g_dialogProc = nullptr;
+RECT g_reportedClose = {};
+
+LRESULT CALLBACK ReportingTitleBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_GETTITLEBARINFOEX)
+        return ::CallWindowProcW(g_dialogProc, window, message, wParam, lParam);
+    auto* info = reinterpret_cast<TITLEBARINFOEX*>(lParam);
+    for (int i = 2; i <= CCHILDREN_TITLEBAR; ++i)
+        info->rgstate[i] = STATE_SYSTEM_INVISIBLE;
+    info->rgstate[5] = 0; // only the close button
+    info->rgrect[5] = g_reportedClose;
+    return 0;
+}
+
+TEST_F(FrameworkDialog, TheCaptionOkButtonEndsWhereTheReportedCloseButtonBegins) {
+    const INT_PTR result = RunDialog(
+        dialog, {[&] {
+            HWND window = dialog.m_hWnd;
+            RECT frame;
+            ::GetWindowRect(window, &frame);
+            g_reportedClose = {frame.right - 3 - 46, frame.top + 1, frame.right - 3,
+                               frame.top + 1 + ::GetSystemMetrics(SM_CYCAPTION)};
+            g_dialogProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+                window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReportingTitleBar)));
+            const RECT button = CaptionOkButton::ButtonRect(window);
+            EXPECT_EQ(frame.left + button.right, g_reportedClose.left);
+            EXPECT_EQ(frame.top + button.top, g_reportedClose.top);
+            EXPECT_EQ(frame.top + button.bottom, g_reportedClose.bottom);
+            const LONG y = (g_reportedClose.top + g_reportedClose.bottom) / 2;
+            auto hit = [&](LONG x) {
+                return ::SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+            };
+            EXPECT_EQ(hit(g_reportedClose.left - 1), CaptionOkButton::kHitCode);
+            EXPECT_NE(hit(g_reportedClose.left), CaptionOkButton::kHitCode);
+            ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_dialogProc));
+            PressKey(VK_ESCAPE);
+        }});
+    EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(FrameworkDialog, WithoutTheStyleThereIsNoCaptionOkButton) {
@@ -281,6 +342,20 @@ TEST_F(FrameworkDialog, AnExceptionInAHandlerIsReportedAndTheDialogGoesOn) {
                       PressKey(VK_ESCAPE);
                   }});
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(FrameworkDialog, AWindowDestroyedFromElsewhereEndsTheLoopWithMinusOne) {
+    app.m_pMainWnd = &dialog;
+    HWND window = nullptr;
+    const INT_PTR result = RunDialog(dialog, {[&] {
+                                         window = dialog.m_hWnd;
+                                         ::DestroyWindow(window);
+                                     }});
+    EXPECT_EQ(result, -1);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 TEST_F(FrameworkDialog, QuitEndsTheLoopWithMinusOneAndIsLeftForTheNextLoop) {

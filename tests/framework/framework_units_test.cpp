@@ -174,6 +174,79 @@ TEST(CommonControls, TheLibraryIsFoundAndInitialised) {
     EXPECT_TRUE(InitCommonControlsLibrary());
 }
 
+// The folder this test program runs from, with a trailing backslash.
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+bool PlantedLibraryRan() {
+    wchar_t mark[16];
+    return ::GetEnvironmentVariableW(L"REMOTEAO_PLANTED_COMMCTRL", mark, 16) != 0;
+}
+
+// Our own COMMCTRL.DLL, copied into one place where a load by the bare name finds it: the
+// program's folder, the working folder or a folder on PATH.
+class PlantedCommctrl : public testing::Test {
+protected:
+    void SetUp() override {
+        ::GetCurrentDirectoryW(MAX_PATH, m_oldDirectory);
+        m_oldPath.resize(32767);
+        m_oldPath.resize(::GetEnvironmentVariableW(L"PATH", m_oldPath.data(), 32767));
+        for (const std::wstring& folder : {Work(), OnPath()})
+            ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::SetCurrentDirectoryW(Work().c_str());
+        ::SetEnvironmentVariableW(L"PATH", (OnPath() + L";" + m_oldPath).c_str());
+    }
+    void TearDown() override {
+        Remove();
+        ::SetCurrentDirectoryW(m_oldDirectory);
+        ::SetEnvironmentVariableW(L"PATH", m_oldPath.c_str());
+    }
+
+    static std::wstring Work() { return ProgramFolder() + L"planted-work"; }
+    static std::wstring OnPath() { return ProgramFolder() + L"planted-path"; }
+
+    void Plant(const std::wstring& folder) {
+        const std::wstring planted = ProgramFolder() + L"planted\\COMMCTRL.dll";
+        m_copy = folder + L"\\COMMCTRL.dll";
+        ASSERT_TRUE(::CopyFileW(planted.c_str(), m_copy.c_str(), FALSE));
+        ::SetEnvironmentVariableW(L"REMOTEAO_PLANTED_COMMCTRL", nullptr);
+    }
+    void Remove() {
+        ::SetEnvironmentVariableW(L"REMOTEAO_PLANTED_COMMCTRL", nullptr);
+        if (!m_copy.empty())
+            ::DeleteFileW(m_copy.c_str());
+        m_copy.clear();
+    }
+
+private:
+    wchar_t m_oldDirectory[MAX_PATH] = {};
+    std::wstring m_oldPath;
+    std::wstring m_copy;
+};
+
+TEST_F(PlantedCommctrl, IsNeverLoadedTheSystemsLibraryIs) {
+    const std::wstring programFolder = ProgramFolder();
+    for (const std::wstring& folder :
+         {programFolder.substr(0, programFolder.size() - 1), Work(), OnPath()}) {
+        SCOPED_TRACE(testing::Message() << "planted in " << folder);
+        Plant(folder);
+        EXPECT_TRUE(InitCommonControlsLibrary());
+        EXPECT_FALSE(PlantedLibraryRan());
+        EXPECT_EQ(::GetModuleHandleW(L"COMMCTRL.DLL"), nullptr);
+        // The plant is where a load by the bare name finds it.
+        HMODULE bare = ::LoadLibraryW(L"COMMCTRL.DLL");
+        EXPECT_NE(bare, nullptr);
+        EXPECT_TRUE(PlantedLibraryRan());
+        if (bare != nullptr)
+            ::FreeLibrary(bare);
+        Remove();
+    }
+}
+
 DWORD ExStyleOf(const DialogTemplate& t, bool extended) {
     return t.words[extended ? 2 : 1];
 }

@@ -1,5 +1,6 @@
 // Reads the resources back out of the built RemoteAO.exe and checks them field by field: the
-// dialog template, its initial list items, the icon group and the version information.
+// dialog template, its initial list items, the icon group, the version information and the
+// application manifest.
 #include "resource.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +291,67 @@ TEST(Resources, VersionInformation) {
     for (std::size_t i = 0; i + 4 <= block.size(); i += 4)
         found = found || std::memcmp(&block[i], translation, 4) == 0;
     EXPECT_TRUE(found);
+}
+
+// The application manifest with each run of white space made one blank.
+std::string Manifest() {
+    const std::vector<std::uint8_t> bytes =
+        Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID, kEnglishUs);
+    std::istringstream words(std::string(bytes.begin(), bytes.end()));
+    std::string text;
+    for (std::string word; words >> word;)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+TEST(Resources, ManifestRunsAsInvokerOnTodaysWindowsAtTheScreensDpiWithCommonControlsSix) {
+    const std::string manifest = Manifest();
+    ASSERT_FALSE(manifest.empty());
+    const char* const entries[] = {
+        R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)",
+        R"(<supportedOS Id="{e2011457-1546-43c5-a5fe-008deee3d3f0}"/>)", // Vista
+        R"(<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>)", // 7
+        R"(<supportedOS Id="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"/>)", // 8
+        R"(<supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"/>)", // 8.1
+        R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)", // 10 and 11
+        R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)",
+        R"(<assemblyIdentity type="win32" name="Microsoft.Windows.Common-Controls" )"
+        R"(version="6.0.0.0" processorArchitecture="*" publicKeyToken="6595b64144ccf1df" )"
+        R"(language="*"/>)",
+    };
+    for (const char* entry : entries)
+        EXPECT_NE(manifest.find(entry), std::string::npos) << entry;
+    // System-aware only: per-monitor awareness would need the caption OK to follow each
+    // monitor's DPI.
+    EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
+    EXPECT_EQ(manifest.find("PerMonitor"), std::string::npos);
+}
+
+TEST(Resources, ManifestsActivationContextBringsCommonControlsSix) {
+    ACTCTXW context = {};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    context.lpSource = REMOTEAO_EXE;
+    context.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    HANDLE made = CreateActCtxW(&context);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(made, &cookie));
+    HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    DeactivateActCtx(0, cookie);
+    ReleaseActCtx(made);
+    ASSERT_NE(controls, nullptr);
+    // The version 6 assembly's own copy, not the system folder's.
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(controls, path, MAX_PATH);
+    FreeLibrary(controls);
+    std::wstring lower = path;
+    for (wchar_t& c : lower)
+        c = towlower(c);
+    EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos) << path;
+    EXPECT_NE(lower.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."),
+              std::wstring::npos)
+        << path;
 }
 
 TEST(Resources, NoApplicationTitleString) {

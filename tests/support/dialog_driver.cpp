@@ -31,7 +31,7 @@ void SetShiftState(bool down) {
 
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
     Run* run = current;
-    if (run == nullptr || run->inStep || run->dialog->m_hWnd == nullptr)
+    if (run == nullptr || run->inStep)
         return;
     if (::GetTickCount64() > run->deadline) {
         if (!run->timedOut) {
@@ -49,7 +49,7 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
             0);
         return;
     }
-    if (run->next < run->steps.size()) {
+    if (run->dialog->m_hWnd != nullptr && run->next < run->steps.size()) {
         SetShiftState(false); // held only for the key of the step that asked for it
         run->inStep = true;
         run->steps[run->next++]();

@@ -173,22 +173,36 @@ TEST_F(MainDialog, OkWithAnInvalidFieldShowsItsMessageSelectsItAndStaysOpen) {
 }
 
 TEST_F(MainDialog, ARefusedValueLeavesValueBaudRateAndChannelAndTheWriteStillRuns) {
-    const INT_PTR result =
-        RunDialog(dlg, {[&] {
-                            SetText(IDC_EDIT_ADDRESS, L"0x1F");
-                            SetText(IDC_EDIT_TOTAL_CHANNELS, L"8");
-                            SetText(IDC_EDIT_AO_VALUE, L"abc");
-                            SetText(IDC_EDIT_BAUD_RATE, L"9600");
-                            SetText(IDC_EDIT_CHANNEL, L"5");
-                            ClickOn(IDC_BUTTON_WRITE_AO);
-                        },
-                        [&] {
-                            ExpectOneBox(L"Please enter a number.");
-                            ExpectWrite("COM2:,115200,N,8,1", 0x101F, 3, 8, 0.0f);
-                            EXPECT_EQ(FocusedControlId(dlg.m_hWnd), IDC_EDIT_AO_VALUE);
-                            EXPECT_EQ(EditSelection(Item(IDC_EDIT_AO_VALUE)), std::make_pair(0, 3));
-                            PressKey(VK_ESCAPE);
-                        }});
+    auto isDefault = [&] {
+        return (::GetWindowLongW(Item(IDC_BUTTON_WRITE_AO), GWL_STYLE) & BS_TYPEMASK) ==
+               BS_DEFPUSHBUTTON;
+    };
+    std::vector<DialogStep> steps = {[&] {
+        SetText(IDC_EDIT_ADDRESS, L"0x1F");
+        SetText(IDC_EDIT_TOTAL_CHANNELS, L"8");
+        SetText(IDC_EDIT_AO_VALUE, L"abc");
+        SetText(IDC_EDIT_BAUD_RATE, L"9600");
+        SetText(IDC_EDIT_CHANNEL, L"5");
+        PressKey(VK_TAB);
+    }};
+    // Tabbed to, the button takes the default border; Space presses it.
+    steps.insert(steps.end(), 5, [] { PressKey(VK_TAB); });
+    steps.push_back([&] {
+        ASSERT_EQ(FocusedControlId(dlg.m_hWnd), IDC_BUTTON_WRITE_AO);
+        EXPECT_TRUE(isDefault());
+        PressKey(VK_SPACE);
+    });
+    steps.push_back([&] {
+        ExpectOneBox(L"Please enter a number.");
+        ExpectWrite("COM2:,115200,N,8,1", 0x101F, 3, 8, 0.0f);
+        EXPECT_EQ(FocusedControlId(dlg.m_hWnd), IDC_EDIT_AO_VALUE);
+        EXPECT_EQ(EditSelection(Item(IDC_EDIT_AO_VALUE)), std::make_pair(0, 3));
+        // The default border left the button with the focus.
+        EXPECT_FALSE(isDefault());
+        EXPECT_NE(LOWORD(::SendMessageW(dlg.m_hWnd, DM_GETDEFID, 0, 0)), IDC_BUTTON_WRITE_AO);
+        PressKey(VK_ESCAPE);
+    });
+    const INT_PTR result = RunDialog(dlg, steps);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(dlg.m_strAddress, L"0x1F");
     EXPECT_EQ(dlg.m_nTotalChannels, 8);

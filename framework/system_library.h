@@ -1,0 +1,16 @@
+// Loading a system DLL from the system folder alone, never from the program's folder, the
+// working folder or PATH, and looking up its functions by name.
+#pragma once
+
+#include <windows.h>
+
+// The DLL `name` (a bare file name) from the system folder; nullptr when it is not there.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
+// The function `name` of `library` as the type it really has; nullptr when it is not there.
+// GetProcAddress takes narrow names on desktop Windows (Windows CE has GetProcAddressW).
+template <class Function> Function LibraryFunction(HMODULE library, const char* name) {
+    // FARPROC to the function type through the generic function pointer type.
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
+}
