@@ -114,7 +114,7 @@ class Peer:
 def prompt_module(name, work, delay_ms=0):
     link = os.path.join(work, f"{name}-line")
     stats = os.path.join(work, f"{name}.stats")
-    peer = Peer(name, os.path.join(ROOT, "bench", "prompt_module.py"), link, work,
+    peer = Peer(name, os.path.join(ROOT, "sim", "prompt_module.py"), link, work,
                 "--module", "03", "--delay-ms", str(delay_ms), "--stats", stats)
     peer.stats_path = stats
     return peer

@@ -5,7 +5,8 @@
 //   select INDEX    select an item of the port list (-1: none)
 //   press           click "Write AO(float)" and wait until the dialog has handled it
 //   timed-press     the same, and print "press took MS ms" (for guards against hanging)
-//   boxes           print each open message box as "box: CAPTION | TEXT" and close it
+//   boxes           wait until the dialog has settled; print each message box that comes as
+//                   "box: CAPTION | TEXT" and close it
 //   get ID          print "text ID: TEXT"
 //   ok / cancel     post IDOK / IDCANCEL to the dialog
 //   close           post WM_CLOSE, then wait (up to 10 s) for the dialog to go away
@@ -74,12 +75,15 @@ BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
     return TRUE;
 }
 
+// Waits until the dialog has settled, closing each message box as it comes: a disabled dialog
+// has a box on its way (a modal box disables its owner before it shows).
 bool Boxes() {
-    for (int round = 0; round < 20; ++round) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetTickCount64() < deadline) {
         Idle();
         BoxSearch search;
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
-        if (search.boxes.empty())
+        if (search.boxes.empty() && IsWindowEnabled(g_dialog))
             return true;
         for (HWND box : search.boxes) {
             std::wprintf(L"box: %ls", Text(box).c_str());
@@ -87,8 +91,11 @@ bool Boxes() {
             std::wprintf(L"\n");
             std::fflush(stdout);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
+            while (IsWindow(box) && GetTickCount64() < deadline)
+                Sleep(10);
         }
-        Sleep(50);
+        if (search.boxes.empty())
+            Sleep(10);
     }
     return false;
 }
