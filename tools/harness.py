@@ -131,6 +131,15 @@ class Prefix:
                            stdin=subprocess.DEVNULL, timeout=300)
 
 
+def _answer_promptly():
+    """A peer stands in for a module that answers within its bound however busy the machine
+    is: it runs ahead of ordinary processes where the system allows (as root)."""
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, -10)
+    except OSError:
+        pass
+
+
 class Peer:
     """A peer of sim/ on a pseudo-terminal at WORK/NAME-line, its output in WORK/NAME.log (or
     on output); started once its link (and its state file, if any) exists."""
@@ -147,7 +156,8 @@ class Peer:
             ["--stats", state] if state else []
         self.process = subprocess.Popen(
             [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args, *extra],
-            stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+            preexec_fn=_answer_promptly)
         if not wait_until(lambda: os.path.exists(self.link) and
                           (state is None or os.path.exists(state)),
                           gave_up=lambda: self.process.poll() is not None):

@@ -12,6 +12,8 @@
 //   close           post WM_CLOSE, then wait (up to 10 s) for the dialog to go away
 //   repeat N STEPS. run the steps up to the next "." N times
 // Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
+#include "handled_click.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -26,11 +28,6 @@ DWORD g_process = 0;
 
 constexpr int kButtonWriteAo = 1008;
 constexpr int kComboPort = 1000;
-
-bool Idle() {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(g_dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
-}
 
 HWND FindDialog(const std::wstring& title) {
     for (int i = 0; i < 200; ++i) {
@@ -80,7 +77,7 @@ BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
 bool Boxes() {
     const ULONGLONG deadline = GetTickCount64() + 10000;
     while (GetTickCount64() < deadline) {
-        Idle();
+        PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo));
         BoxSearch search;
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
         if (search.boxes.empty() && IsWindowEnabled(g_dialog))
@@ -109,9 +106,7 @@ bool Set(int id, const std::wstring& text) {
 }
 
 bool Press() {
-    HWND button = GetDlgItem(g_dialog, kButtonWriteAo);
-    // Posted, not sent: the handler then runs in the dialog's own message loop.
-    return button != nullptr && PostMessageW(button, BM_CLICK, 0, 0) && Idle();
+    return ClickAndWait(GetDlgItem(g_dialog, kButtonWriteAo));
 }
 
 bool Close() {
@@ -166,7 +161,8 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
         return true;
     }
     if (step == L"ok")
-        return PostMessageW(g_dialog, WM_COMMAND, IDOK, 0) && Idle();
+        return PostMessageW(g_dialog, WM_COMMAND, IDOK, 0) &&
+               PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo));
     if (step == L"cancel")
         return PostMessageW(g_dialog, WM_COMMAND, IDCANCEL, 0);
     if (step == L"close")
