@@ -13,8 +13,8 @@ namespace {
 // Names the dialog whose window is being created, for its first messages, and forgets it.
 class CreationScope {
 public:
-    explicit CreationScope(CDialog* dialog) { AfxFrameworkState().dialogBeingCreated = dialog; }
-    ~CreationScope() { AfxFrameworkState().dialogBeingCreated = nullptr; }
+    explicit CreationScope(CDialog* dialog) { TheFrameworkState().dialogBeingCreated = dialog; }
+    ~CreationScope() { TheFrameworkState().dialogBeingCreated = nullptr; }
     CreationScope(const CreationScope&) = delete;
     CreationScope& operator=(const CreationScope&) = delete;
 };
@@ -66,7 +66,7 @@ INT_PTR CDialog::DoModal() {
     InitCommonControlsLibrary();
 
     m_nModalResult = -1;
-    m_bEnded = false;
+    m_ended = false;
     m_captionOk.Reset(dialogTemplate.captionOkButton);
     HWND parent = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
     HWND hwnd;
@@ -80,7 +80,7 @@ INT_PTR CDialog::DoModal() {
         OnWindowGone();
         return -1;
     }
-    if (!m_bEnded)
+    if (!m_ended)
         RunModalLoop();
     ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                    SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -91,7 +91,7 @@ INT_PTR CDialog::DoModal() {
 
 void CDialog::RunModalLoop() {
     MSG msg;
-    while (!m_bEnded) {
+    while (!m_ended) {
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             // WM_QUIT: leave it for the loop outside, if there is one; the dialog ends with -1.
@@ -109,7 +109,7 @@ void CDialog::RunModalLoop() {
 
 void CDialog::EndDialog(int result) {
     m_nModalResult = result;
-    m_bEnded = true;
+    m_ended = true;
     if (m_hWnd != nullptr)
         PostMessage(WM_NULL); // wakes the loop if the end came from a message sent to it
 }
@@ -158,10 +158,10 @@ BOOL CDialog::OnCmdMsg(UINT id, UINT code) {
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
     if (dialog == nullptr) {
-        dialog = AfxFrameworkState().dialogBeingCreated;
+        dialog = TheFrameworkState().dialogBeingCreated;
         if (dialog == nullptr)
             return FALSE;
-        AfxFrameworkState().dialogBeingCreated = nullptr;
+        TheFrameworkState().dialogBeingCreated = nullptr;
         dialog->m_hWnd = hwnd;
         ::SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(dialog));
     }

@@ -38,6 +38,6 @@ private:
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     int m_nModalResult = -1;
-    bool m_bEnded = false;
+    bool m_ended = false;
     CaptionOkButton m_captionOk;
 };

@@ -1,7 +1,7 @@
 // CString: loading from the string table and writing in place.
 #include "cstring.h"
 
-#include "cwinapp.h"
+#include "framework_state.h"
 
 #include <cwchar>
 

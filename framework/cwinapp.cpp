@@ -1,13 +1,9 @@
-// CWinApp: registration, the start and end of the process, message boxes and the report of a
-// failure caught in a window procedure.
+// CWinApp: registration, the framework's initialisation (title, start values), the message
+// loop and the end. Its message boxes are in message_box.cpp, AfxWinMain in winmain.cpp.
 #include "cwinapp.h"
 
 #include "cstring.h"
-#include "cwnd.h"
-#include "exceptions.h"
-#include "framework_ids.h"
 #include "framework_state.h"
-#include "message_box.h"
 
 namespace {
 
@@ -24,12 +20,12 @@ CWinApp::CWinApp(const wchar_t* appName) {
         m_appName = appName;
         m_pszAppName = m_appName.c_str();
     }
-    AfxFrameworkState().app = this;
+    TheFrameworkState().app = this;
 }
 
 CWinApp::~CWinApp() {
-    if (AfxFrameworkState().app == this)
-        AfxFrameworkState().app = nullptr;
+    if (TheFrameworkState().app == this)
+        TheFrameworkState().app = nullptr;
 }
 
 BOOL CWinApp::InitApplication() {
@@ -53,48 +49,8 @@ int CWinApp::ExitInstance() {
     return 0;
 }
 
-int CWinApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT) {
-    HWND owner = ::GetActiveWindow();
-    if (owner == nullptr && m_pMainWnd != nullptr)
-        owner = m_pMainWnd->m_hWnd;
-    return ::MessageBoxW(owner, prompt, m_pszAppName, MessageBoxStyle(type));
-}
-
-LRESULT CWinApp::ProcessWndProcException(const std::exception_ptr& failure, const MSG* msg) {
-    // A window that fails while it is created is not created; one that fails while it paints
-    // counts as painted. Neither is told to the operator.
-    if (msg->message == WM_CREATE)
-        return -1;
-    if (msg->message == WM_PAINT) {
-        ::ValidateRect(msg->hwnd, nullptr);
-        return 0;
-    }
-    const bool command = msg->message == WM_COMMAND;
-    const bool fromNoControl = command && msg->lParam == 0;
-    const Failure kind = ClassifyFailure(failure);
-    const UINT id =
-        FailureMessageId(kind, fromNoControl ? FW_IDS_COMMAND_FAILED : FW_IDS_INTERNAL_FAILURE);
-    if (id != 0)
-        AfxMessageBox(id, kind == Failure::OutOfMemory ? MB_OK | MB_ICONEXCLAMATION
-                                                       : MB_OK | MB_ICONSTOP);
-    return command ? 1 : 0;
-}
-
 HICON CWinApp::LoadIcon(UINT id) const {
     return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(id));
-}
-
-CWinApp* AfxGetApp() {
-    return AfxFrameworkState().app;
-}
-
-HINSTANCE AfxGetInstanceHandle() {
-    HINSTANCE instance = AfxFrameworkState().instance;
-    return instance != nullptr ? instance : ::GetModuleHandleW(nullptr);
-}
-
-HINSTANCE AfxGetResourceHandle() {
-    return AfxGetInstanceHandle();
 }
 
 std::wstring ExecutableTitle(std::wstring_view modulePath) {
@@ -107,7 +63,7 @@ std::wstring ExecutableTitle(std::wstring_view modulePath) {
 }
 
 BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow) {
-    AfxFrameworkState().instance = instance;
+    TheFrameworkState().instance = instance;
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return TRUE;
@@ -128,27 +84,4 @@ BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int 
         app->m_pszAppName = app->m_appName.c_str();
     }
     return TRUE;
-}
-
-int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow) {
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr)
-        return -1;
-    // No exception leaves the start routine: one raised outside every window procedure (while
-    // the dialog object is built, say) is reported like one caught inside.
-    try {
-        AfxWinInit(instance, prevInstance, cmdLine, cmdShow);
-        if (app->InitApplication() && app->InitInstance())
-            return app->Run();
-        if (app->m_pMainWnd != nullptr && app->m_pMainWnd->m_hWnd != nullptr)
-            app->m_pMainWnd->DestroyWindow();
-        return app->ExitInstance();
-    } catch (...) {
-        const MSG none = {};
-        try {
-            app->ProcessWndProcException(std::current_exception(), &none);
-        } catch (...) {
-        }
-        return -1;
-    }
 }

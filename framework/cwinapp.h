@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "framework_state.h"
 
 #include <exception>
 #include <string>
@@ -31,10 +32,11 @@ public:
     virtual int ExitInstance(); // the exit code: 0
 
     // Shows one message: captioned with the title, owned by the active window (else the main
-    // window), in the form MessageBoxStyle gives.
+    // window), in the form MessageBoxStyle gives. With the other boxes, in message_box.cpp.
     virtual int DoMessageBox(const wchar_t* prompt, UINT type, UINT helpId);
 
-    // Reports a failure caught while `msg` was handled and gives the message's answer.
+    // Reports a failure caught while `msg` was handled and gives the message's answer
+    // (message_box.cpp).
     virtual LRESULT ProcessWndProcException(const std::exception_ptr& failure, const MSG* msg);
 
     HICON LoadIcon(UINT id) const;
@@ -47,14 +49,10 @@ private:
     std::wstring m_appName;
 };
 
-CWinApp* AfxGetApp();
-HINSTANCE AfxGetInstanceHandle();
-HINSTANCE AfxGetResourceHandle();
-
 // Framework initialisation: records the start values and sets the title. Cannot fail.
 BOOL AfxWinInit(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow);
 
-// The framework's start routine that wWinMain hands its arguments to.
+// The framework's start routine that wWinMain hands its arguments to (both in winmain.cpp).
 int AfxWinMain(HINSTANCE instance, HINSTANCE prevInstance, LPWSTR cmdLine, int cmdShow);
 
 // The executable's file name without its last extension, in the path's own case.

@@ -1,34 +1,16 @@
-// CWnd: attaching, centring, the data exchange entry with its notification lockout, command
-// routing and the help request.
+// CWnd: attaching, centring, command routing with the exchange's notification lockout, and
+// the help request. UpdateData lives with the exchange, in data_exchange.cpp.
 #include "cwnd.h"
 
 #include "centring.h"
 #include "cwinapp.h"
-#include "data_exchange.h"
-#include "exceptions.h"
 #include "framework_ids.h"
 #include "framework_state.h"
-#include "message_box.h"
 
 namespace {
 
-// Locks out control notifications to one window for its lifetime and then puts back the
-// lockout that was in force before, however the scope is left.
-class NotificationLockout {
-public:
-    explicit NotificationLockout(HWND window) : m_previous(AfxFrameworkState().lockoutWindow) {
-        AfxFrameworkState().lockoutWindow = window;
-    }
-    ~NotificationLockout() { AfxFrameworkState().lockoutWindow = m_previous; }
-    NotificationLockout(const NotificationLockout&) = delete;
-    NotificationLockout& operator=(const NotificationLockout&) = delete;
-
-private:
-    HWND m_previous;
-};
-
 bool IsLockedOut(HWND window) {
-    return window != nullptr && AfxFrameworkState().lockoutWindow == window;
+    return window != nullptr && TheFrameworkState().lockoutWindow == window;
 }
 
 } // namespace
@@ -47,6 +29,7 @@ HWND CWnd::Detach() {
 }
 
 void CWnd::CenterWindow(CWnd* alternate) const {
+    CheckWindow(m_hWnd);
     RECT self;
     if (!::GetWindowRect(m_hWnd, &self))
         return;
@@ -61,26 +44,11 @@ void CWnd::CenterWindow(CWnd* alternate) const {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL CWnd::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(this, saveAndValidate);
-    NotificationLockout lockout(m_hWnd);
-    try {
-        DoDataExchange(&dx);
-        return TRUE;
-    } catch (...) {
-        // A refused field has told the operator already; any other failure is told here.
-        const Failure failure = ClassifyFailure(std::current_exception());
-        if (const UINT id = FailureMessageId(failure, FW_IDS_INTERNAL_FAILURE))
-            AfxMessageBox(id, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-}
-
 void CWnd::DoDataExchange(CDataExchange*) {}
 
 void CWnd::RememberAttached(CWnd& control) {
-    control.m_pNextAttached = m_pFirstAttached;
-    m_pFirstAttached = &control;
+    control.m_nextAttached = m_firstAttached;
+    m_firstAttached = &control;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -102,13 +70,13 @@ void CWnd::OnHelpInfo() const {
 }
 
 void CWnd::OnWindowGone() {
-    for (CWnd* control = m_pFirstAttached; control != nullptr;) {
-        CWnd* next = control->m_pNextAttached;
+    for (CWnd* control = m_firstAttached; control != nullptr;) {
+        CWnd* next = control->m_nextAttached;
         control->m_hWnd = nullptr;
-        control->m_pNextAttached = nullptr;
+        control->m_nextAttached = nullptr;
         control = next;
     }
-    m_pFirstAttached = nullptr;
+    m_firstAttached = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
     m_hWnd = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "window_check.h"
 
 class CDataExchange;
 
@@ -19,15 +20,27 @@ public:
     HWND Detach();
     HWND GetSafeHwnd() const { return m_hWnd; }
 
+    // The wrappers need a live window (checked in a checked build, see window_check.h).
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        CheckWindow(m_hWnd);
         return ::SendMessageW(m_hWnd, message, wParam, lParam);
     }
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        CheckWindow(m_hWnd);
         return ::PostMessageW(m_hWnd, message, wParam, lParam);
     }
-    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
-    BOOL ShowWindow(int command) const { return ::ShowWindow(m_hWnd, command); }
-    BOOL DestroyWindow() const { return ::DestroyWindow(m_hWnd); }
+    HWND GetDlgItem(int id) const {
+        CheckWindow(m_hWnd);
+        return ::GetDlgItem(m_hWnd, id);
+    }
+    BOOL ShowWindow(int command) const {
+        CheckWindow(m_hWnd);
+        return ::ShowWindow(m_hWnd, command);
+    }
+    BOOL DestroyWindow() const {
+        CheckWindow(m_hWnd);
+        return ::DestroyWindow(m_hWnd);
+    }
     HICON SetIcon(HICON icon, BOOL bigIcon) const {
         return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL,
                                                    reinterpret_cast<LPARAM>(icon)));
@@ -39,7 +52,7 @@ public:
 
     // Exchanges the members with the controls (TRUE: from the controls, checked); FALSE when a
     // field was refused or the exchange failed. Control notifications to this window are
-    // locked out while it runs.
+    // locked out while it runs. Defined with the exchange, in data_exchange.cpp.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX);
 
@@ -58,6 +71,6 @@ protected:
     void OnWindowGone();
 
 private:
-    CWnd* m_pFirstAttached = nullptr;
-    CWnd* m_pNextAttached = nullptr;
+    CWnd* m_firstAttached = nullptr;
+    CWnd* m_nextAttached = nullptr;
 };

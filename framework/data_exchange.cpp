@@ -1,10 +1,11 @@
-// The per-field exchange: texts written only when they change, numeric texts read through a
-// 32-character buffer and checked by control/'s text rules, one path for a refused field.
+// The exchange: CWnd::UpdateData behind the notification lockout, texts written only when they
+// change, numeric texts read by control/'s text rules, one path for a refused field.
 #include "data_exchange.h"
 
 #include "cwnd.h"
 #include "exceptions.h"
 #include "framework_ids.h"
+#include "framework_state.h"
 #include "message_box.h"
 #include "message_ids.h"
 #include "text_rules.h"
@@ -19,6 +20,21 @@ static_assert(AFX_IDP_PARSE_UINT == FW_IDS_PARSE_UINT);
 static_assert(AFX_IDP_INTERNAL_FAILURE == FW_IDS_INTERNAL_FAILURE);
 
 namespace {
+
+// Locks out control notifications to one window for its lifetime and then puts back the
+// lockout that was in force before, however the scope is left.
+class NotificationLockout {
+public:
+    explicit NotificationLockout(HWND window) : m_previous(TheFrameworkState().lockoutWindow) {
+        TheFrameworkState().lockoutWindow = window;
+    }
+    ~NotificationLockout() { TheFrameworkState().lockoutWindow = m_previous; }
+    NotificationLockout(const NotificationLockout&) = delete;
+    NotificationLockout& operator=(const NotificationLockout&) = delete;
+
+private:
+    HWND m_previous;
+};
 
 // Replaces a control's text only when it differs, so unchanged fields are left untouched.
 void SetTextIfChanged(HWND control, const wchar_t* text) {
@@ -113,4 +129,19 @@ void DDX_Text(CDataExchange* pDX, int id, float& value) {
 
 void DDX_Text(CDataExchange* pDX, int id, DWORD& value) {
     ExchangeNumber<DWORD, std::uint32_t>(pDX, id, value, ReadDword, FormatDword);
+}
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    NotificationLockout lockout(m_hWnd);
+    try {
+        DoDataExchange(&dx);
+        return TRUE;
+    } catch (...) {
+        // A refused field has told the operator already; any other failure is told here.
+        const Failure failure = ClassifyFailure(std::current_exception());
+        if (const UINT id = FailureMessageId(failure, FW_IDS_INTERNAL_FAILURE))
+            AfxMessageBox(id, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
 }

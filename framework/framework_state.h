@@ -1,5 +1,5 @@
-// The framework's own per-process state: the registered application, the module of code and
-// resources, the window whose control notifications are locked out, the dialog being created.
+// The framework's own per-process state (the registered application, the module of code and
+// resources, the exchange lockout, the dialog being created) and the accessors everyone uses.
 #pragma once
 
 #include <windows.h>
@@ -15,4 +15,8 @@ struct FrameworkState {
 };
 
 // Constant-initialised, so it exists before any static constructor (theApp's) runs.
-FrameworkState& AfxFrameworkState();
+FrameworkState& TheFrameworkState();
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle(); // the module given at the start, else the executable's
+HINSTANCE AfxGetResourceHandle(); // where templates, strings and icons are loaded from

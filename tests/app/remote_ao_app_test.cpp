@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
     bool EndsInTime() const {
         return ::WaitForSingleObject(m_info.hProcess, kWaitMs) == WAIT_OBJECT_0;
     }
@@ -168,6 +170,65 @@ TEST(RemoteAoProgram, CaptionsItsMessagesWithItsFileNameWithoutTheExtension) {
         ::PostMessageW(dialog, WM_CLOSE, 0, 0);
         EXPECT_TRUE(program.EndsInTime());
     }
+}
+
+// Keys as the operator presses them, through the system's input queue, to the window that has
+// the keyboard focus: the program's dialog.
+void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> input;
+    for (const WORD key : keys) {
+        INPUT down = {};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        INPUT up = down;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(down);
+        input.push_back(up);
+    }
+    ::SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+// Waits (bounded) until the dialog is the foreground window and one of its controls has the
+// focus, so that keys sent now reach it.
+bool HasTheKeyboard(HWND dialog) {
+    const ULONGLONG deadline = ::GetTickCount64() + kWaitMs;
+    while (::GetTickCount64() < deadline) {
+        GUITHREADINFO thread = {};
+        thread.cbSize = sizeof thread;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &thread);
+        if (::GetForegroundWindow() == dialog && thread.hwndFocus != nullptr &&
+            ::IsChild(dialog, thread.hwndFocus))
+            return true;
+        ::Sleep(20);
+    }
+    return false;
+}
+
+std::vector<std::wstring> FieldTexts(HWND dialog) {
+    std::vector<std::wstring> texts;
+    for (const int id : {1000, 1001, 1002, 1003, 1004, 1007})
+        texts.push_back(TextOf(::GetDlgItem(dialog, id)));
+    return texts;
+}
+
+// F1 reaches the program and nothing happens. The keys after it (Tab to "Write AO(float)" and
+// Enter) come through the same input queue behind it, so the write's "Open Com Error" is the
+// first box the program shows only if F1 showed none.
+TEST(RemoteAoProgram, F1DoesNothing) {
+    Program program(BuiltProgram(), L"");
+    HWND dialog = program.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<std::wstring> before = FieldTexts(dialog);
+    ASSERT_TRUE(HasTheKeyboard(dialog));
+    PressKeys({VK_F1, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_RETURN});
+    HWND box = WaitForWindow(program.Id(), nullptr, dialog);
+    ASSERT_NE(box, nullptr) << "no box from the write: F1 took the keys after it";
+    EXPECT_EQ(BoxText(box), L"Open Com Error");
+    EXPECT_EQ(FieldTexts(dialog), before);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(::WaitForSingleObject(program.Handle(), 0), WAIT_TIMEOUT) << "still running";
+    ::PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.EndsInTime());
 }
 
 // Each way the dialog allows closing it ends the process, with no message on the way.

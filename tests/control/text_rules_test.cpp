@@ -148,6 +148,8 @@ TEST(ReadFloat, NumberRule) {
         {L"0.1", kAccepted, 0.1},
         {L"1e-50", kAccepted, 0}, // below the float range: nearest float is 0
         {L"-", AFX_IDP_PARSE_REAL, 0},
+        {L"- 5", AFX_IDP_PARSE_REAL, 0}, // no blank between the sign and the digits
+        {L"+ 2.5", AFX_IDP_PARSE_REAL, 0},
         {L"-0", AFX_IDP_PARSE_REAL, 0},
         {L"+0", AFX_IDP_PARSE_REAL, 0},
         {L".0", AFX_IDP_PARSE_REAL, 0},

@@ -69,7 +69,9 @@ struct Item {
     std::uint32_t style;
 };
 
-TEST(Resources, ProgramLoads) { ASSERT_NE(Module(), nullptr) << "cannot load RemoteAO.exe"; }
+TEST(Resources, ProgramLoads) {
+    ASSERT_NE(Module(), nullptr) << "cannot load RemoteAO.exe";
+}
 
 TEST(Resources, DialogTemplateAsDesigned) {
     const std::vector<std::uint8_t> bytes =
@@ -180,20 +182,75 @@ TEST(Resources, IconGroupHoldsTwoSixteenColourImages) {
               nullptr);
 }
 
-// The value of a version string entry in the 040904B0 table, found by its key.
+// One node of the version information's tree: its length, its value's length (in characters
+// for text), its type (1 text) and its key, then its value and its children, each on a 32-bit
+// boundary.
+struct VersionNode {
+    std::wstring key;
+    std::uint16_t valueLength = 0;
+    std::uint16_t type = 0;
+    std::size_t value = 0;    // offset of the value
+    std::size_t children = 0; // offset of the first child
+    std::size_t end = 0;      // offset just past the node
+};
+
+std::size_t Aligned(std::size_t at) {
+    return (at + 3) & ~std::size_t{3};
+}
+
+VersionNode ReadVersionNode(const std::vector<std::uint8_t>& block, std::size_t at) {
+    Reader r(block);
+    while (r.Position() < at)
+        r.Word();
+    VersionNode node;
+    const std::uint16_t length = r.Word();
+    node.valueLength = r.Word();
+    node.type = r.Word();
+    node.key = r.String();
+    node.value = Aligned(r.Position());
+    node.children =
+        Aligned(node.value + (node.type == 1 ? 2u * node.valueLength : node.valueLength));
+    node.end = at + length;
+    EXPECT_LE(node.end, block.size()) << "node \"" << node.key << "\"";
+    if (node.end > block.size())
+        node.end = block.size();
+    return node;
+}
+
+// The child of `parent` with this key; its key is empty when there is none.
+VersionNode VersionChild(const std::vector<std::uint8_t>& block, const VersionNode& parent,
+                         const std::wstring& key) {
+    for (std::size_t at = parent.children; at + 6 <= parent.end;) {
+        const VersionNode child = ReadVersionNode(block, at);
+        if (child.key == key)
+            return child;
+        if (child.end <= at)
+            break;
+        at = Aligned(child.end);
+    }
+    return {};
+}
+
+// The value of a version string entry in the 040904B0 table, found by its key; an empty value
+// (no characters, or only its terminator) reads as "".
 std::wstring VersionString(const std::vector<std::uint8_t>& block, const std::wstring& key) {
-    std::wstring text(block.size() / 2, L'\0');
-    std::memcpy(text.data(), block.data(), text.size() * 2);
-    const std::size_t at = text.find(key + L'\0');
-    if (at == std::wstring::npos)
+    const VersionNode root = ReadVersionNode(block, 0);
+    const VersionNode table =
+        VersionChild(block, VersionChild(block, root, L"StringFileInfo"), L"040904B0");
+    const VersionNode entry = VersionChild(block, table, key);
+    if (entry.key.empty())
         return L"<missing>";
-    std::size_t value = at + key.size() + 1;
-    while (value % 2 != 0 || text[value] == 0) // values start on a 32-bit boundary
-        ++value;
-    if (text.compare(at + key.size() + 1, value - (at + key.size() + 1),
-                     std::wstring(value - (at + key.size() + 1), L'\0')) != 0)
+    if (entry.type != 1 || entry.value + 2u * entry.valueLength > entry.end)
         return L"<malformed>";
-    return text.c_str() + value;
+    std::wstring text;
+    for (std::size_t i = 0; i < entry.valueLength; ++i) {
+        std::uint16_t w;
+        std::memcpy(&w, &block[entry.value + 2 * i], 2);
+        if (w == 0)
+            break;
+        text += static_cast<wchar_t>(w);
+    }
+    return text;
 }
 
 TEST(Resources, VersionInformation) {
@@ -221,6 +278,7 @@ TEST(Resources, VersionInformation) {
     EXPECT_EQ(VersionString(block, L"FileVersion"), L"1, 0, 0, 1");
     EXPECT_EQ(VersionString(block, L"ProductVersion"), L"1, 0, 0, 1");
     EXPECT_EQ(VersionString(block, L"OriginalFilename"), L"RemoteAO.exe");
+    EXPECT_EQ(VersionString(block, L"LegalTrademarks"), L"");
     for (const wchar_t* key :
          {L"CompanyName", L"FileDescription", L"InternalName", L"LegalCopyright", L"ProductName"})
         EXPECT_NE(VersionString(block, key), L"<missing>") << key;

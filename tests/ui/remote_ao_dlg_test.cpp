@@ -133,10 +133,12 @@ TEST_F(MainDialog, EscapeAndTheCloseButtonCancelWhateverTheFieldsHold) {
 TEST_F(MainDialog, OkWithAnInvalidFieldShowsItsMessageSelectsItAndStaysOpen) {
     struct Case {
         int id;
-        const wchar_t* text;
+        std::wstring text;
         const wchar_t* message;
     } const cases[] = {
         {IDC_EDIT_BAUD_RATE, L"abc", L"Please enter a positive integer."},
+        // The 31st character is read: the field's whole first 31 characters are asked for.
+        {IDC_EDIT_CHANNEL, L"1" + std::wstring(29, L' ') + L"x", L"Please enter an integer."},
         {IDC_EDIT_BAUD_RATE, L"-5", L"Please enter a positive integer."},
         {IDC_EDIT_TOTAL_CHANNELS, L"12 3", L"Please enter an integer."},
         {IDC_EDIT_CHANNEL, L"32768", L"Please enter an integer."},
@@ -144,13 +146,13 @@ TEST_F(MainDialog, OkWithAnInvalidFieldShowsItsMessageSelectsItAndStaysOpen) {
         {IDC_EDIT_AO_VALUE, L"", L"Please enter a number."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " \"" << std::wstring(c.text) << "\"");
+        SCOPED_TRACE(testing::Message() << c.id << " \"" << c.text << "\"");
         app.Reset();
         catcher.boxes.clear();
         CRemoteAoDlg dialog;
         const INT_PTR result = RunDialog(
             dialog, {[&] {
-                         ::SetWindowTextW(dialog.GetDlgItem(c.id), c.text);
+                         ::SetWindowTextW(dialog.GetDlgItem(c.id), c.text.c_str());
                          PressKey(VK_RETURN); // in the port list: OK
                      },
                      [&] {
@@ -158,7 +160,7 @@ TEST_F(MainDialog, OkWithAnInvalidFieldShowsItsMessageSelectsItAndStaysOpen) {
                          EXPECT_EQ(catcher.boxes[0].text, c.message);
                          EXPECT_EQ(catcher.boxes[0].icon, MessageBoxCatcher::ExclamationIcon());
                          EXPECT_EQ(FocusedControlId(dialog.m_hWnd), c.id);
-                         const int length = static_cast<int>(std::wstring(c.text).size());
+                         const int length = static_cast<int>(c.text.size());
                          EXPECT_EQ(EditSelection(dialog.GetDlgItem(c.id)),
                                    std::make_pair(0, length));
                          EXPECT_TRUE(::IsWindowVisible(dialog.m_hWnd));
@@ -195,6 +197,54 @@ TEST_F(MainDialog, ARefusedValueLeavesValueBaudRateAndChannelAndTheWriteStillRun
     EXPECT_EQ(dlg.m_nChannel, 3);
 }
 
+// Presses in a row. An accepted field keeps its text as typed, and a 31-character text is read
+// whole. A refused field keeps the value of the press before, not 0, and ends the exchange, so
+// the fields after it keep theirs as well (the channel comes after the baud rate).
+TEST_F(MainDialog, TextsStayAsTypedAndARefusedFieldKeepsTheValuesOfThePressBefore) {
+    const std::wstring baud31 = std::wstring(27, L'0') + L"9600";
+    struct Press {
+        std::wstring total, value, baud, channel;
+        const wchar_t* message; // nullptr: every field accepted
+        const char* portOpenString;
+        short writtenChannel, writtenTotal;
+        float writtenValue;
+    } const presses[] = {
+        {L" 5 ", L"3.14159265", baud31, L"6", nullptr, "COM2:,9600,N,8,1", 6, 5, 3.14159265f},
+        {L"7", L"abc", L"19200", L"7", L"Please enter a number.", "COM2:,9600,N,8,1", 6, 7,
+         3.14159265f},
+        {L"8", L"1e3", L"abc", L"9", L"Please enter a positive integer.", "COM2:,9600,N,8,1", 6, 8,
+         1000.0f},
+    };
+    std::vector<DialogStep> steps;
+    for (const Press& p : presses) {
+        steps.push_back([&] {
+            SetText(IDC_EDIT_TOTAL_CHANNELS, p.total.c_str());
+            SetText(IDC_EDIT_AO_VALUE, p.value.c_str());
+            SetText(IDC_EDIT_BAUD_RATE, p.baud.c_str());
+            SetText(IDC_EDIT_CHANNEL, p.channel.c_str());
+            ClickOn(IDC_BUTTON_WRITE_AO);
+        });
+        steps.push_back([&] {
+            SCOPED_TRACE(testing::Message()
+                         << "value \"" << p.value << "\", baud rate \"" << p.baud << "\"");
+            if (p.message != nullptr)
+                ExpectOneBox(p.message);
+            else
+                EXPECT_TRUE(catcher.boxes.empty());
+            ExpectWrite(p.portOpenString, 0x1003, p.writtenChannel, p.writtenTotal, p.writtenValue);
+            EXPECT_EQ(Text(IDC_EDIT_TOTAL_CHANNELS), p.total);
+            EXPECT_EQ(Text(IDC_EDIT_AO_VALUE), p.value);
+            EXPECT_EQ(Text(IDC_EDIT_BAUD_RATE), p.baud);
+            EXPECT_EQ(Text(IDC_EDIT_CHANNEL), p.channel);
+            device.calls.clear();
+            catcher.boxes.clear();
+            app.boxes.clear();
+        });
+    }
+    steps.push_back([] { PressKey(VK_ESCAPE); });
+    EXPECT_EQ(RunDialog(dlg, steps), IDCANCEL);
+}
+
 TEST_F(MainDialog, AWriteWithTheStartValuesAndTwoPressesInARow) {
     const INT_PTR result =
         RunDialog(dlg, {[&] { ClickOn(IDC_BUTTON_WRITE_AO); },
@@ -221,6 +271,25 @@ TEST_F(MainDialog, AZeroHandleGivesOneOpenComErrorAndNoWriteOrClose) {
                                                EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
                                                PressKey(VK_ESCAPE);
                                            }});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(MainDialog, ARefusedFieldAndThenAPortThatDoesNotOpenGiveBothMessagesInThatOrder) {
+    device.openResult = nullptr;
+    const INT_PTR result =
+        RunDialog(dlg, {[&] {
+                            SetText(IDC_EDIT_CHANNEL, L"abc");
+                            ClickOn(IDC_BUTTON_WRITE_AO);
+                        },
+                        [&] {
+                            std::vector<std::wstring> texts;
+                            for (const CaughtBox& box : catcher.boxes)
+                                texts.push_back(box.text);
+                            EXPECT_EQ(texts, (std::vector<std::wstring>{L"Please enter an integer.",
+                                                                        L"Open Com Error"}));
+                            EXPECT_EQ(device.calls.size(), 1u); // the open alone
+                            PressKey(VK_ESCAPE);
+                        }});
     EXPECT_EQ(result, IDCANCEL);
 }
 
