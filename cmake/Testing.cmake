@@ -6,6 +6,9 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
+# The tests written in Python run with the harness (tools/harness.py) importable.
+set(REMOTEAO_PYTHON ${CMAKE_SOURCE_DIR}/tools/python)
+
 if(WIN32)
     # Every Windows test runs in the build's own Wine prefix, set up once and stopped after.
     add_test(NAME wine.prefix.up COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/prefix up
