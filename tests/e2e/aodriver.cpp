@@ -130,7 +130,7 @@ LRESULT HitAt(LONG x, LONG y) {
 }
 
 bool Caption() {
-    Idle();
+    PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo)); // the dialog has settled
     RECT w;
     if (!GetWindowRect(g_dialog, &w))
         return false;
