@@ -6,6 +6,9 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
+# The tests written in Python run with the harness (tools/harness.py) importable.
+set(REMOTEAO_PYTHON ${CMAKE_SOURCE_DIR}/tools/python)
+
 if(WIN32)
     # The Windows toolchains use the Win32 thread model, whose libstdc++ (gcc 12) has no
     # std::mutex: GoogleTest gets its Notification from us, over a Win32 event.

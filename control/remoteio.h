@@ -37,7 +37,8 @@ typedef void* RIO_HANDLE;
 /* A Modbus exception reply with code c (0..255) gives RIO_ERR_EXCEPTION_BASE - c. */
 #define RIO_ERR_EXCEPTION_BASE (-100)
 
-/* Opens "COM<n>:,<baud>,<parity N|E|O>,<data bits 7|8>,<stop bits 1|2>"; 0 on failure. */
+/* Opens "COM<n>:,<baud>,<parity N|E|O>,<data bits 7|8>,<stop bits 1|2>" at 110 baud or more;
+   0 on failure, also where the port reports another rate than it was given. */
 REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
 
 /* Writes value to a channel of the module whose address is slot's low 8 bits. */

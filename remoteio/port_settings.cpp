@@ -1,5 +1,5 @@
-// Reads uart_Open's port open string, and works out wire times and the reply timeout from
-// the line settings.
+// Reads uart_Open's port open string, and works out wire times and the write and reply
+// timeouts from the line settings.
 #include "port_settings.h"
 
 #include "modbus_frame.h"
@@ -15,6 +15,10 @@ constexpr std::size_t kMaxOpenStringChars = 48;
 
 // The time a module may take after the request, before its reply starts.
 constexpr std::uint32_t kModuleResponseMs = 200;
+
+// What a write may take beyond the wire time: a few bytes with no flow control never wait
+// long, so this only bounds a stuck port.
+constexpr std::uint32_t kWriteMarginMs = 500;
 
 // The characters [begin, end) of text, begin <= end <= text.size(); unlike substr, never throws.
 std::string_view Slice(std::string_view text, std::size_t begin, std::size_t end) {
@@ -84,6 +88,16 @@ std::optional<PortSettings> ParsePortOpenString(const char* text) {
     return settings;
 }
 
+OpenFault ReadOpenRequest(const char* text, PortSettings& settings) {
+    const auto read = ParsePortOpenString(text);
+    if (!read)
+        return OpenFault::UnreadableText;
+    if (read->baudRate < kLowestBaudRate)
+        return OpenFault::BaudBelowLowest;
+    settings = *read;
+    return OpenFault::None;
+}
+
 std::uint32_t CharacterBits(const PortSettings& settings) {
     return 1u + settings.dataBits + (settings.parity == Parity::None ? 0u : 1u) + settings.stopBits;
 }
@@ -93,6 +107,10 @@ std::uint32_t WireTimeMs(const PortSettings& settings, std::size_t characters) {
         return 0; // never parsed; guards the division
     const std::uint64_t bitMs = std::uint64_t{characters} * CharacterBits(settings) * 1000u;
     return static_cast<std::uint32_t>((bitMs + settings.baudRate - 1) / settings.baudRate);
+}
+
+std::uint32_t WriteTimeoutMs(const PortSettings& settings) {
+    return WireTimeMs(settings, kWriteRequestSize) + kWriteMarginMs;
 }
 
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings) {

@@ -1,6 +1,8 @@
 // The line settings of one port as uart_Open's text gives them, the reader of that text, and
-// the times the line needs at those settings (wire time, reply timeout).
+// the times the line needs at those settings (wire time, write and reply timeouts).
 #pragma once
+
+#include "open_fault.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,15 +18,27 @@ struct PortSettings {
     std::uint8_t stopBits = 1; // 1 or 2
 };
 
+// The lowest standard rate. Slower ones are refused: ports do not run them (Wine runs such a
+// port at 38400 while the waits for it would follow the rate asked, up to minutes).
+constexpr std::uint32_t kLowestBaudRate = 110;
+
 // Reads "COM<n>:,<baud>,<N|E|O>,<7|8>,<1|2>" exactly: decimal numbers without sign or leading
 // zero, nothing before or after. Anything else, n 0 or baud 0 gives no settings.
 std::optional<PortSettings> ParsePortOpenString(const char* text);
+
+// Reads uart_Open's text and checks its rate: OpenFault::None and the settings, else
+// UnreadableText or BaudBelowLowest (settings then unchanged).
+OpenFault ReadOpenRequest(const char* text, PortSettings& settings);
 
 // Bits one character takes on the line: start bit, data bits, parity bit, stop bits.
 std::uint32_t CharacterBits(const PortSettings& settings);
 
 // Time the given number of characters takes on the line, in whole milliseconds, rounded up.
 std::uint32_t WireTimeMs(const PortSettings& settings, std::size_t characters);
+
+// The most handing the request to the port may take: its wire time, for a port whose write
+// returns once the bytes are out, plus 500 ms for the port itself.
+std::uint32_t WriteTimeoutMs(const PortSettings& settings);
 
 // The most a module may take to answer: 200 ms after the request has left the line (its own
 // wire time is counted from the moment it was handed to the port), plus the reply's wire time.

@@ -4,11 +4,7 @@
 
 namespace {
 
-constexpr unsigned kIndexBits = 4;
-constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
-constexpr std::uint32_t kLastGeneration = (std::uint32_t{1} << (31 - kIndexBits)) - 1;
-
-static_assert(PortTable::kCapacity == std::size_t{1} << kIndexBits);
+constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << PortTable::kIndexBits) - 1;
 
 } // namespace
 
@@ -17,7 +13,7 @@ RIO_HANDLE PortTable::Add(const OpenPort& port) {
         Entry& entry = m_entries[index];
         if (entry.used)
             continue;
-        entry.generation = entry.generation == kLastGeneration ? 1 : entry.generation + 1;
+        entry.generation = entry.generation >= kLastGeneration ? 1 : entry.generation + 1;
         entry.used = true;
         entry.port = port;
         const std::uintptr_t value = std::uintptr_t{entry.generation} << kIndexBits | index;

@@ -15,7 +15,18 @@ struct OpenPort {
 
 class PortTable {
 public:
-    static constexpr std::size_t kCapacity = 16;
+    static constexpr unsigned kIndexBits = 4;
+    static constexpr std::size_t kCapacity = std::size_t{1} << kIndexBits;
+    // The highest generation: generation * 16 + index then fills 31 bits exactly.
+    static constexpr std::uint32_t kLastGeneration = (std::uint32_t{1} << (31 - kIndexBits)) - 1;
+
+    PortTable() = default;
+    // Every entry as if its last handle had had this generation: lets tests reach the
+    // wrap-around without 2^27 opens.
+    explicit PortTable(std::uint32_t lastGeneration) {
+        for (Entry& entry : m_entries)
+            entry.generation = lastGeneration;
+    }
 
     // Stores an open port; its handle, or 0 when every entry is taken.
     RIO_HANDLE Add(const OpenPort& port);

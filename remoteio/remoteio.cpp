@@ -15,19 +15,34 @@ HANDLE SystemHandle(const OpenPort& port) {
     return reinterpret_cast<HANDLE>(port.system);
 }
 
+// Opens the port the text names and enters it in the table: OpenFault::None and its handle,
+// else why not (handle 0, nothing left open).
+OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle) {
+    handle = nullptr;
+    PortSettings settings;
+    const OpenFault read = ReadOpenRequest(portOpenString, settings);
+    if (read != OpenFault::None)
+        return read;
+    // Held for exclusive use: Windows refuses a second open itself, Wine does not.
+    if (g_ports.Holds(settings.port))
+        return OpenFault::AlreadyOpen;
+    HANDLE system = INVALID_HANDLE_VALUE;
+    const OpenFault opened = Win32SerialLine::Open(settings, system);
+    if (opened != OpenFault::None)
+        return opened;
+    handle = g_ports.Add({reinterpret_cast<std::uintptr_t>(system), settings});
+    if (handle == nullptr) {
+        Win32SerialLine::Close(system);
+        return OpenFault::TableFull;
+    }
+    return OpenFault::None;
+}
+
 } // namespace
 
 extern "C" RIO_HANDLE uart_Open(const char* portOpenString) {
-    const auto settings = ParsePortOpenString(portOpenString);
-    // Held for exclusive use: Windows refuses a second open itself, Wine does not.
-    if (!settings || g_ports.Holds(settings->port))
-        return nullptr;
-    const HANDLE system = Win32SerialLine::Open(*settings);
-    if (system == INVALID_HANDLE_VALUE)
-        return nullptr;
-    const RIO_HANDLE handle = g_ports.Add({reinterpret_cast<std::uintptr_t>(system), *settings});
-    if (handle == nullptr)
-        Win32SerialLine::Close(system); // every entry taken
+    RIO_HANDLE handle = nullptr;
+    OpenEntry(portOpenString, handle); // the caller learns only that the handle is 0
     return handle;
 }
 
@@ -40,7 +55,7 @@ extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short total
     const int checked = MakeWriteTarget(slot, channel, totalChannels, target);
     if (checked != RIO_OK)
         return checked;
-    Win32SerialLine line(SystemHandle(*open));
+    Win32SerialLine line(SystemHandle(*open), open->settings);
     return WriteAnalogOutput(line, target, value, ReplyTimeoutMs(open->settings));
 }
 

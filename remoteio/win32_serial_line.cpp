@@ -1,6 +1,9 @@
-// Serial port I/O on Win32 (CreateFileW, the DCB, per-read timeouts, PurgeComm, ClearCommError,
-// the performance counter as clock); ReadFile returns as soon as the asked-for bytes are in.
+// Serial port I/O on Win32 (CreateFileW, the DCB and its read-back, write and per-read timeouts,
+// PurgeComm, ClearCommError, the performance counter as clock); ReadFile returns as soon as the
+// asked-for bytes are in.
 #include "win32_serial_line.h"
+
+#include "line_dcb.h"
 
 namespace {
 
@@ -22,56 +25,47 @@ void DeviceName(std::uint32_t port, wchar_t (&name)[24]) {
     name[length] = L'\0';
 }
 
-// A write of a few bytes with no flow control never waits long; this only bounds a stuck port.
-constexpr DWORD kWriteTimeoutMs = 500;
-
-bool Configure(HANDLE port, const PortSettings& settings) {
+// Gives an open port the settings' DCB, checks the rate it reports back, sets the timeouts and
+// discards whatever it holds.
+OpenFault Configure(HANDLE port, const PortSettings& settings) {
     DCB dcb;
     dcb.DCBlength = sizeof(dcb);
     if (!GetCommState(port, &dcb))
-        return false;
-    dcb.BaudRate = settings.baudRate;
-    dcb.ByteSize = settings.dataBits;
-    dcb.StopBits = settings.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-    dcb.Parity = settings.parity == Parity::Even  ? EVENPARITY
-                 : settings.parity == Parity::Odd ? ODDPARITY
-                                                  : NOPARITY;
-    dcb.fParity = settings.parity != Parity::None;
-    dcb.fBinary = TRUE;
-    dcb.fOutxCtsFlow = FALSE;
-    dcb.fOutxDsrFlow = FALSE;
-    dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
-    dcb.fDsrSensitivity = FALSE;
-    dcb.fTXContinueOnXoff = TRUE;
-    dcb.fOutX = FALSE;
-    dcb.fInX = FALSE;
-    dcb.fErrorChar = FALSE;
-    dcb.fNull = FALSE;
-    dcb.fAbortOnError = FALSE;
+        return OpenFault::NotConfigurable;
+    dcb = MakeDcb(settings, dcb);
     if (!SetCommState(port, &dcb))
-        return false;
+        return OpenFault::NotConfigurable;
+    // A rate the port cannot run may be taken without a word and replaced by another (Wine
+    // runs the port at 38400 then): the waits would then be wrong for the line.
+    DCB reported;
+    reported.DCBlength = sizeof(reported);
+    if (!GetCommState(port, &reported))
+        return OpenFault::NotConfigurable;
+    if (reported.BaudRate != dcb.BaudRate)
+        return OpenFault::RateNotKept;
 
     COMMTIMEOUTS timeouts = {};
     timeouts.ReadTotalTimeoutConstant = 1;
-    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
-    return SetCommTimeouts(port, &timeouts) && PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
+    timeouts.WriteTotalTimeoutConstant = WriteTimeoutMs(settings);
+    if (!SetCommTimeouts(port, &timeouts) || !PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR))
+        return OpenFault::NotConfigurable;
+    return OpenFault::None;
 }
 
 } // namespace
 
-HANDLE Win32SerialLine::Open(const PortSettings& settings) {
+OpenFault Win32SerialLine::Open(const PortSettings& settings, HANDLE& port) {
     wchar_t name[24];
     DeviceName(settings.port, name);
-    const HANDLE port =
-        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    port = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (port == INVALID_HANDLE_VALUE)
-        return INVALID_HANDLE_VALUE;
-    if (!Configure(port, settings)) {
+        return OpenFault::NoSuchPort;
+    const OpenFault configured = Configure(port, settings);
+    if (configured != OpenFault::None) {
         CloseHandle(port);
-        return INVALID_HANDLE_VALUE;
+        port = INVALID_HANDLE_VALUE;
     }
-    return port;
+    return configured;
 }
 
 bool Win32SerialLine::Close(HANDLE port) {
@@ -94,7 +88,7 @@ bool Win32SerialLine::Receive(std::uint8_t* buffer, std::size_t count, std::uint
     // A constant of 0 would mean no timeout at all, so it is at least 1.
     COMMTIMEOUTS timeouts = {};
     timeouts.ReadTotalTimeoutConstant = timeoutMs == 0 ? 1 : timeoutMs;
-    timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
+    timeouts.WriteTotalTimeoutConstant = m_writeTimeoutMs;
     DWORD read = 0;
     if (!SetCommTimeouts(m_port, &timeouts) ||
         !ReadFile(m_port, buffer, static_cast<DWORD>(count), &read, nullptr))

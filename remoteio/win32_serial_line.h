@@ -2,6 +2,7 @@
 // opening and configuring it, the SerialLine operations on it, closing it.
 #pragma once
 
+#include "open_fault.h"
 #include "port_settings.h"
 #include "serial_line.h"
 
@@ -9,12 +10,15 @@
 
 class Win32SerialLine final : public SerialLine {
 public:
-    // Opens \\.\COM<n> for exclusive use with the settings: binary, no flow control, DTR and
-    // RTS on, input discarded. INVALID_HANDLE_VALUE when it cannot be opened or configured.
-    static HANDLE Open(const PortSettings& settings);
+    // Opens \\.\COM<n> for exclusive use with the settings (MakeDcb's DCB), checks that the port
+    // reports the rate it was given, bounds writes by WriteTimeoutMs and discards input.
+    // OpenFault::None and the port, else why not (nothing is left open).
+    static OpenFault Open(const PortSettings& settings, HANDLE& port);
     static bool Close(HANDLE port);
 
-    explicit Win32SerialLine(HANDLE port) : m_port(port) {}
+    // An open port at these settings; they give the bound of each write.
+    Win32SerialLine(HANDLE port, const PortSettings& settings)
+        : m_port(port), m_writeTimeoutMs(WriteTimeoutMs(settings)) {}
 
     bool DiscardInput() override;
     bool Send(const std::uint8_t* bytes, std::size_t count) override;
@@ -25,4 +29,5 @@ public:
 
 private:
     HANDLE m_port;
+    DWORD m_writeTimeoutMs;
 };

@@ -18,14 +18,11 @@ Any other address is confirmed. Stops on SIGTERM or Ctrl-C.
 """
 
 import argparse
-import os
 import struct
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from modbus_rtu import with_crc  # noqa: E402
-from pty_line import serve_until_stopped  # noqa: E402
+from modbus_rtu import with_crc
+from pty_line import serve_until_stopped
 
 REQUEST_SIZE = 13
 HANG_UP = 0x0F
@@ -75,11 +72,12 @@ def main():
                     pending = b""
                     break
                 pieces = answer(request)
-                print(f"request {request.hex(' ')} -> "
-                      f"{' | '.join(p.hex(' ') for _, p in pieces) or 'silence'}", flush=True)
                 for delay, piece in pieces:
                     time.sleep(delay)
                     line.write(piece)
+                # Logged once answered, so a test can wait for a late answer to be out.
+                print(f"request {request.hex(' ')} -> "
+                      f"{' | '.join(p.hex(' ') for _, p in pieces) or 'silence'}", flush=True)
 
     serve_until_stopped(args.link, lambda line: ("fault peer", lambda: serve(line)),
                         "fault peer")

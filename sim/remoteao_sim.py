@@ -23,8 +23,7 @@ from pymodbus.datastore import (ModbusSequentialDataBlock, ModbusServerContext,
 from pymodbus.factory import ServerDecoder
 from pymodbus.transaction import ModbusRtuFramer
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_line import serve_until_stopped  # noqa: E402
+from pty_line import serve_until_stopped
 
 HOLDING_REGISTERS = 3  # the datastore's function code for holding registers
 

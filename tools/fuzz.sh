@@ -1,5 +1,7 @@
-# The fuzz build (clang, libFuzzer, ASan, UBSan) and running its programs; used by ./test's
-# fuzz smoke step and by bench/fuzz-long. Needs tools/common.sh.
+#!/usr/bin/env bash
+# The fuzz build (clang, libFuzzer, ASan, UBSan) and running its programs. Sourced (after
+# tools/common.sh) by ./test for its short run; run as `tools/fuzz.sh [SECONDS]` it is the long
+# run: every program at once for SECONDS (default 600), with the inputs each tried.
 
 FUZZ_BUILD=build/fuzz
 
@@ -48,3 +50,22 @@ run_fuzzers() {
     done
     return "$status"
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    cd "$(dirname "$0")/.."
+    source tools/common.sh
+    seconds=${1:-600}
+    case "$seconds" in
+    '' | *[!0-9]* | 0)
+        echo "usage: tools/fuzz.sh [seconds]" >&2
+        exit 2
+        ;;
+    esac
+    step "install packages"
+    install_missing_packages
+    step "build fuzz programs (clang, libFuzzer)"
+    build_fuzzers
+    step "fuzz every program for ${seconds} s"
+    run_fuzzers "$seconds"
+fi

@@ -6,16 +6,14 @@
 
 P is a prefix of this test's own, set up for X11. Exits 0 when every case passed."""
 
-import argparse
 import os
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from operator_harness import ROOT, TITLE, OperatorHarness, stop, wait_until  # noqa: E402
+import harness
 
-PREFIX_SCRIPT = os.path.join(ROOT, "tests", "wine", "prefix")
+PREFIX_SCRIPT = os.path.join(harness.ROOT, "tests", "wine", "prefix")
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
@@ -87,10 +85,10 @@ def override_redirect(window_title, display):
 
 def run_case(h, display, managed):
     name = "managed" if managed else "unmanaged"
-    subprocess.run([h.wine, h.args.prefix, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v",
-                    "Managed", "/d", "Y" if managed else "N", "/f"], check=True, timeout=60,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    subprocess.run([harness.WINE_RUN, h.prefix.path, "reg", "add",
+                    r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d",
+                    "Y" if managed else "N", "/f"], check=True, timeout=60,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     program = h.start_program()
     try:
         lines = h.driver("caption")
@@ -106,24 +104,22 @@ def run_case(h, display, managed):
             time.sleep(0.2)
             drawn, detail = button_drawn(h, ok, face, text)
         h.check(f"{name}: the caption OK button is drawn in the caption", drawn, detail)
-        state = override_redirect(TITLE, display)
+        state = override_redirect(harness.CAPTION, display)
         h.check(f"{name}: override-redirect {'no' if managed else 'yes'}",
                 state == ("no" if managed else "yes"), f"xwininfo says {state}")
         h.driver("cancel")
-        wait_until(lambda: program.poll() is not None, "RemoteAO did not end", seconds=30)
+        h.check(f"{name}: RemoteAO ends with the dialog",
+                harness.wait_until(lambda: program.poll() is not None, seconds=30))
     finally:
-        stop(program)
+        harness.stop(program)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for option in ("--prefix", "--work", "--exe", "--driver"):
-        parser.add_argument(option, required=True)
-    args = parser.parse_args()
+    args = harness.operator_arguments()
     os.makedirs(args.work, exist_ok=True)
     xvfb, display = start_xvfb(args.work)
     os.environ["DISPLAY"] = display
-    h = OperatorHarness(args)
+    h = harness.Operator(args.prefix, args.work, args.exe, args.driver)
     try:
         with open(os.path.join(args.work, "prefix.log"), "w") as log:
             subprocess.run([PREFIX_SCRIPT, "create", args.prefix, "x11"], check=True, timeout=120,
@@ -134,7 +130,7 @@ def main():
         subprocess.run([WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=args.prefix),
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        stop(xvfb)
+        harness.stop(xvfb)
     return 1 if h.failures else 0
 
 

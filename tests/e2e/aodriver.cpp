@@ -5,7 +5,8 @@
 //   select INDEX    select an item of the port list (-1: none)
 //   press           click "Write AO(float)" and wait until the dialog has handled it
 //   timed-press     the same, and print "press took MS ms" (for guards against hanging)
-//   boxes           print each open message box as "box: CAPTION | TEXT" and close it
+//   boxes           wait until the dialog has settled; print each message box that comes as
+//                   "box: CAPTION | TEXT" and close it
 //   get ID          print "text ID: TEXT"
 //   ok / cancel     post IDOK / IDCANCEL to the dialog
 //   close           post WM_CLOSE, then wait (up to 10 s) for the dialog to go away
@@ -15,6 +16,8 @@
 //                   of a button face and its text
 //   repeat N STEPS. run the steps up to the next "." N times
 // Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
+#include "handled_click.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -29,11 +32,6 @@ DWORD g_process = 0;
 
 constexpr int kButtonWriteAo = 1008;
 constexpr int kComboPort = 1000;
-
-bool Idle() {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(g_dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
-}
 
 HWND FindDialog(const std::wstring& title) {
     for (int i = 0; i < 200; ++i) {
@@ -78,12 +76,15 @@ BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
     return TRUE;
 }
 
+// Waits until the dialog has settled, closing each message box as it comes: a disabled dialog
+// has a box on its way (a modal box disables its owner before it shows).
 bool Boxes() {
-    for (int round = 0; round < 20; ++round) {
-        Idle();
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetTickCount64() < deadline) {
+        PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo));
         BoxSearch search;
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
-        if (search.boxes.empty())
+        if (search.boxes.empty() && IsWindowEnabled(g_dialog))
             return true;
         for (HWND box : search.boxes) {
             std::wprintf(L"box: %ls", Text(box).c_str());
@@ -91,8 +92,11 @@ bool Boxes() {
             std::wprintf(L"\n");
             std::fflush(stdout);
             PostMessageW(box, WM_COMMAND, IDOK, 0);
+            while (IsWindow(box) && GetTickCount64() < deadline)
+                Sleep(10);
         }
-        Sleep(50);
+        if (search.boxes.empty())
+            Sleep(10);
     }
     return false;
 }
@@ -106,9 +110,7 @@ bool Set(int id, const std::wstring& text) {
 }
 
 bool Press() {
-    HWND button = GetDlgItem(g_dialog, kButtonWriteAo);
-    // Posted, not sent: the handler then runs in the dialog's own message loop.
-    return button != nullptr && PostMessageW(button, BM_CLICK, 0, 0) && Idle();
+    return ClickAndWait(GetDlgItem(g_dialog, kButtonWriteAo));
 }
 
 bool Close() {
@@ -128,7 +130,7 @@ LRESULT HitAt(LONG x, LONG y) {
 }
 
 bool Caption() {
-    Idle();
+    PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo)); // the dialog has settled
     RECT w;
     if (!GetWindowRect(g_dialog, &w))
         return false;
@@ -212,7 +214,8 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
         return true;
     }
     if (step == L"ok")
-        return PostMessageW(g_dialog, WM_COMMAND, IDOK, 0) && Idle();
+        return PostMessageW(g_dialog, WM_COMMAND, IDOK, 0) &&
+               PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo));
     if (step == L"cancel")
         return PostMessageW(g_dialog, WM_COMMAND, IDCANCEL, 0);
     if (step == L"close")

@@ -1,46 +1,53 @@
 #!/usr/bin/python3
 # End to end: the real RemoteAO.exe with the real remoteio.dll under Wine, operated from outside
-# by aodriver.exe, against the simulated module on COM2; an unmapped COM4.
-"""e2e_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
+# by aodriver.exe, against the simulated module; a port left unmapped (the harness' table).
+"""tools/python e2e_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
 
 Exits 0 when every case passed; prints one line per case."""
 
-import argparse
-import os
 import subprocess
 import sys
 
-from operator_harness import PYTHON, ROOT, OperatorHarness, stop, wait_until
+import harness
+
+SIM_COM, UNMAPPED_COM = harness.com("e2e_tests", "sim"), harness.com("e2e_tests", "unmapped")
 
 
-def run_cases(h, program):
-    boxes = lambda lines: [line for line in lines if line.startswith("box: ")]
+def run_cases(h, sim, program):
+    state = lambda: harness.read_state(sim.state)
+    channel = lambda module, number: state()["channels"].get((module, number))
+    frames = lambda: int(state()["frames"])
 
-    lines = h.driver("press", "boxes")
+    def lands(module, number, value):
+        """Waits until the module holds value on the channel; whether it came to."""
+        return harness.wait_until(lambda: channel(module, number) == value)
+
+    boxes, _ = h.press()  # the dialog's default port is the module's
     h.check("the start values write 0 to module 03 channel 3 with no message",
-            h.channels().get((3, 3)) == "0" and not boxes(lines), f"{h.channels()} {lines}")
+            lands(3, 3, "0") and not boxes, f"{state()['channels']} {boxes}")
 
-    lines = h.driver("set", "1007", "2.5", "set", "1004", "1", "press", "boxes")
-    h.check("2.5 lands on channel 1", h.channels().get((3, 1)) == "2.5" and not boxes(lines),
-            f"{h.channels()} {lines}")
+    boxes, _ = h.press("set", "1007", "2.5", "set", "1004", "1")
+    h.check("2.5 lands on channel 1", lands(3, 1, "2.5") and not boxes,
+            f"{state()['channels']} {boxes}")
 
-    lines = h.driver("set", "1001", "0x0A", "set", "1003", "8", "set", "1004", "7",
-                     "set", "1007", "-1e3", "press", "boxes")
+    boxes, _ = h.press("set", "1001", "0x0A", "set", "1003", "8", "set", "1004", "7",
+                       "set", "1007", "-1e3")
     h.check("-1e3 lands on channel 7 of module 0A (8 channels)",
-            h.channels().get((10, 7)) == "-1e+03" and not boxes(lines), f"{h.channels()} {lines}")
+            lands(10, 7, "-1e+03") and not boxes, f"{state()['channels']} {boxes}")
 
-    lines = h.driver("select", "4", "press", "boxes")
+    boxes, _ = h.press("select", str(UNMAPPED_COM))
     h.check("an unmapped port shows exactly one \"Open Com Error\"",
-            boxes(lines) == ["box: RemoteAO | Open Com Error"], f"{lines}")
+            boxes == ["box: RemoteAO | Open Com Error"], f"{boxes}")
 
     # Address is exchanged before total channels, so module 03 takes the write; the value,
     # baud rate and channel keep what the last press gave them (-1e+03 on channel 7).
-    lines = h.driver("select", "2", "set", "1001", "03", "set", "1003", "abc",
-                     "set", "1007", "9", "set", "1004", "2", "press", "boxes")
+    before = frames()
+    boxes, _ = h.press("select", str(SIM_COM), "set", "1001", "03", "set", "1003", "abc",
+                       "set", "1007", "9", "set", "1004", "2")
     h.check("a refused field shows its message, then the write goes on",
-            boxes(lines) == ["box: RemoteAO | Please enter an integer."]
-            and h.channels().get((3, 7)) == "-1e+03" and h.channels().get((3, 2)) != "9",
-            f"{lines} {h.channels()}")
+            boxes == ["box: RemoteAO | Please enter an integer."]
+            and harness.wait_until(lambda: frames() > before)
+            and channel(3, 7) == "-1e+03" and channel(3, 2) != "9", f"{boxes} {state()}")
 
     lines = h.driver("get", "1003", "close")
     h.check("the field keeps the operator's text", "text 1003: abc" in lines, f"{lines}")
@@ -52,40 +59,25 @@ def run_cases(h, program):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for name in ("prefix", "work", "exe", "driver"):
-        parser.add_argument(f"--{name}", required=True)
-    h = OperatorHarness(parser.parse_args())
-    os.makedirs(h.work, exist_ok=True)
-    link = os.path.join(h.work, "sim-line")
-    state = os.path.join(h.work, "sim-state")
-    for stale in (link, state):
-        if os.path.lexists(stale):
-            os.unlink(stale)
-    sim_log = open(os.path.join(h.work, "sim.log"), "w")
-    sim = subprocess.Popen([PYTHON, os.path.join(ROOT, "sim", "remoteao_sim.py"), "--link", link,
-                            "--module", "03:8", "--module", "0A:8", "--state", state],
-                           stdout=sim_log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-    program = None
+    args = harness.operator_arguments()
+    h = harness.Operator(args.prefix, harness.fresh_folder(args.work), args.exe, args.driver)
+    sim = program = None
     try:
-        wait_until(lambda: os.path.exists(link) and os.path.exists(state),
-                   "the simulated module did not start", lambda: sim.poll() is not None)
-        h.map(2, link)
-        h.map(4, None)
+        sim = harness.simulated_module(h.work, modules=("03:8", "0A:8"))
+        h.prefix.map(SIM_COM, sim.link)
+        h.prefix.map(UNMAPPED_COM, None)
         program = h.start_program()
-        run_cases(h, program)
+        run_cases(h, sim, program)
     except Exception as error:  # a broken step fails the test, never hangs it
         h.check("the run completed", False, str(error))
     finally:
         if program is not None:
-            stop(program)
-        h.map(2, None)
-        stop(sim)
-        sim_log.close()
-        with open(os.path.join(h.work, "sim.log")) as f:
-            print("--- simulated module ---\n" + f.read(), end="")
-    print("all cases passed" if not h.failures else f"{h.failures} case(s) failed")
-    return 1 if h.failures else 0
+            harness.stop(program)
+        h.prefix.map(SIM_COM, None)
+        if sim is not None:
+            sim.stop()
+            print("--- simulated module ---\n" + sim.text(), end="")
+    return h.finish()
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-// Tests of the port open string reader and of the wire times and reply timeout it leads to.
+// Tests of the port open string reader, the lowest rate an open takes, and the wire times and
+// write and reply timeouts the settings lead to.
 #include "port_settings.h"
 
 #include <gtest/gtest.h>
@@ -92,20 +93,53 @@ TEST(PortOpenString, RefusedForms) {
     EXPECT_FALSE(ParsePortOpenString(longText.c_str()).has_value());
 }
 
-TEST(LineTimes, WireTimeAndReplyTimeout) {
+TEST(OpenRequest, RatesBelowTheLowestStandardOneAreRefused) {
+    struct Case {
+        const char* text;
+        OpenFault fault;
+    };
+    const Case cases[] = {
+        {"COM2:,1,N,8,1", OpenFault::BaudBelowLowest},
+        {"COM2:,10,N,8,1", OpenFault::BaudBelowLowest},
+        {"COM2:,50,E,7,2", OpenFault::BaudBelowLowest},
+        {"COM2:,75,N,8,1", OpenFault::BaudBelowLowest},
+        {"COM2:,109,N,8,1", OpenFault::BaudBelowLowest},
+        {"COM2:,110,N,8,1", OpenFault::None},
+        {"COM2:,111,O,8,2", OpenFault::None}, // whether the port runs it is the port's word
+        {"COM2:,115200,N,8,1", OpenFault::None},
+        {"COM2:,4294967295,N,8,1", OpenFault::None},
+        {"COM2:,0,N,8,1", OpenFault::UnreadableText},
+        {"COM2:,109,X,8,1", OpenFault::UnreadableText},
+        {"COM2:,110,N,8,1 ", OpenFault::UnreadableText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PortSettings settings;
+        settings.port = 99;
+        EXPECT_EQ(ReadOpenRequest(c.text, settings), c.fault);
+        EXPECT_EQ(settings.port, c.fault == OpenFault::None ? 2u : 99u); // only taken when opened
+    }
+}
+
+TEST(LineTimes, WireTimeAndTimeouts) {
     struct Case {
         const char* text;
         std::uint32_t characterBits;
         std::uint32_t request; // 13 characters
         std::uint32_t reply;   // 8 characters
-        std::uint32_t timeout;
+        std::uint32_t write;   // request + 500 ms
+        std::uint32_t timeout; // request + 200 ms + reply
     };
     const Case cases[] = {
-        {"COM2:,115200,N,8,1", 10, 2, 1, 203}, // 1.13 ms and 0.69 ms, rounded up
-        {"COM2:,9600,N,8,1", 10, 14, 9, 223},  // 13.5 ms and 8.3 ms
-        {"COM2:,9600,E,8,2", 12, 17, 10, 227},        {"COM2:,1200,O,7,1", 10, 109, 67, 376},
-        {"COM2:,4294967295,N,8,1", 10, 1, 1, 202}, // never less than a millisecond
-        {"COM2:,1,E,8,2", 12, 156000, 96000, 252200},
+        {"COM2:,115200,N,8,1", 10, 2, 1, 502, 203}, // 1.13 ms and 0.69 ms, rounded up
+        {"COM2:,9600,N,8,1", 10, 14, 9, 514, 223},  // 13.5 ms and 8.3 ms
+        {"COM2:,9600,E,8,2", 12, 17, 10, 517, 227},
+        {"COM2:,1200,O,7,1", 10, 109, 67, 609, 376},
+        {"COM2:,200,N,8,1", 10, 650, 400, 1150, 1250},        // beyond the fixed 500 ms it replaced
+        {"COM2:,110,N,8,1", 10, 1182, 728, 1682, 2110},       // the lowest rate an open takes
+        {"COM2:,110,E,8,2", 12, 1419, 873, 1919, 2492},       // the longest waits of any open
+        {"COM2:,4294967295,N,8,1", 10, 1, 1, 501, 202},       // never less than a millisecond
+        {"COM2:,1,E,8,2", 12, 156000, 96000, 156500, 252200}, // no overflow even so
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,6 +148,7 @@ TEST(LineTimes, WireTimeAndReplyTimeout) {
         EXPECT_EQ(CharacterBits(*settings), c.characterBits);
         EXPECT_EQ(WireTimeMs(*settings, 13), c.request);
         EXPECT_EQ(WireTimeMs(*settings, 8), c.reply);
+        EXPECT_EQ(WriteTimeoutMs(*settings), c.write);
         EXPECT_EQ(ReplyTimeoutMs(*settings), c.timeout);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -118,6 +119,45 @@ TEST(PortTable, HandlesStayWithin31BitsAcrossManyReuses) {
         ASSERT_TRUE(table.Remove(handle, removed));
         previous = handle;
     }
+}
+
+TEST(PortTable, GenerationWrapsAroundAtItsLimit) {
+    constexpr std::uintptr_t kLast = PortTable::kLastGeneration;
+    struct Case {
+        std::uint32_t lastGeneration; // of every entry before the first Add
+        std::uintptr_t first;         // the handles of entry 0, one after another
+        std::uintptr_t second;
+    };
+    const Case cases[] = {
+        {PortTable::kLastGeneration - 1, kLast << 4, 1 << 4},
+        {PortTable::kLastGeneration, 1 << 4, 2 << 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "last generation " << c.lastGeneration);
+        PortTable table(c.lastGeneration);
+        const RIO_HANDLE first = table.Add(Port(1));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first), c.first);
+        OpenPort removed;
+        ASSERT_TRUE(table.Remove(first, removed));
+        const RIO_HANDLE second = table.Add(Port(2));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second), c.second);
+        EXPECT_EQ(table.Find(first), nullptr);
+        ASSERT_NE(table.Find(second), nullptr);
+        EXPECT_EQ(table.Find(second)->system, 2u);
+    }
+}
+
+TEST(PortTable, HandlesAtTheLimitFillExactly31Bits) {
+    PortTable table(PortTable::kLastGeneration - 1);
+    std::uintptr_t highest = 0;
+    for (std::size_t i = 0; i < PortTable::kCapacity; ++i) {
+        const RIO_HANDLE handle = table.Add(Port(i));
+        ASSERT_NE(handle, nullptr);
+        ASSERT_NE(table.Find(handle), nullptr);
+        EXPECT_EQ(table.Find(handle)->system, i);
+        highest = std::max(highest, reinterpret_cast<std::uintptr_t>(handle));
+    }
+    EXPECT_EQ(highest, 0x7FFFFFFFu); // the last generation in the last entry
 }
 
 } // namespace

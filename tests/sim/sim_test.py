@@ -1,73 +1,47 @@
 #!/usr/bin/python3
 # Tests of the simulated module with an independent Modbus master (mbpoll): writes land in
 # the registers and lines it reports, unknown modules stay silent, and it stops cleanly.
-"""Native tests of sim/remoteao_sim.py, driven by mbpoll over its pseudo-terminal."""
+"""Native tests of sim/remoteao_sim.py, driven by mbpoll over its pseudo-terminal
+(tools/python sim_test.py)."""
 
 import os
 import signal
 import subprocess
 import tempfile
-import time
 import unittest
 
-SIM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sim",
-                   "remoteao_sim.py")
-PYTHON = "/usr/bin/python3"
-
-
-def read_state(path):
-    state = {"registers": {}}
-    with open(path) as file:
-        for row in file:
-            key, *fields = row.split()
-            if key == "register":
-                state["registers"][(int(fields[0], 16), int(fields[1]))] = int(fields[2], 16)
-            elif key == "channel":
-                state.setdefault("channels", {})[(int(fields[0], 16), int(fields[1]))] = fields[2]
-            else:
-                state[key] = fields[0] if len(fields) == 1 else " ".join(fields)
-    return state
+import harness
 
 
 class SimulatedModule(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.TemporaryDirectory()
-        self.link = os.path.join(self.work.name, "line")
-        self.state = os.path.join(self.work.name, "state")
-        self.output = os.path.join(self.work.name, "output")
-        with open(self.output, "w") as output:
-            self.sim = subprocess.Popen(
-                [PYTHON, SIM, "--link", self.link, "--module", "03:4", "--module", "F7:2",
-                 "--state", self.state], stdout=output, stderr=subprocess.STDOUT)
-        deadline = time.monotonic() + 10
-        while not (os.path.exists(self.link) and os.path.exists(self.state)):
-            self.assertLess(time.monotonic(), deadline, "simulator did not start")
-            self.assertIsNone(self.sim.poll(), "simulator ended")
-            time.sleep(0.02)
+        self.peer = harness.simulated_module(self.work.name, modules=("03:4", "F7:2"))
+        self.sim, self.link, self.state = self.peer.process, self.peer.link, self.peer.state
 
     def tearDown(self):
         if self.sim.poll() is None:
             self.sim.kill()
         self.sim.wait(5)
+        self.peer.stop()
         self.work.cleanup()
 
     def mbpoll(self, module, register, *extra):
         return subprocess.run(
             ["mbpoll", "-m", "rtu", "-b", "115200", "-P", "none", "-a", str(module), "-r",
-             str(register), "-0", "-t", "4:float", "-B", "-1", "-o", "0.5", self.link, *extra],
+             str(register), "-0", "-t", "4:float", "-B", "-1", "-o", "5", self.link, *extra],
             capture_output=True, text=True, timeout=20)
 
     def lines(self):
-        with open(self.output) as output:
-            return output.read().splitlines()
+        return self.peer.text().splitlines()
 
     def test_write_lands_in_the_channel_registers_and_reads_back(self):
         self.assertEqual(self.mbpoll(3, 6, "2.5").returncode, 0)
-        registers = read_state(self.state)["registers"]
+        registers = harness.read_state(self.state)["registers"]
         self.assertEqual((registers[(3, 6)], registers[(3, 7)]), (0x4020, 0x0000))
         self.assertEqual([registers[(3, r)] for r in range(6)], [0] * 6)
         self.assertIn("module 03: AO channel 3 = 2.5", self.lines())
-        self.assertEqual(read_state(self.state)["channels"][(3, 3)], "2.5")
+        self.assertEqual(harness.read_state(self.state)["channels"][(3, 3)], "2.5")
 
         self.assertEqual(self.mbpoll(0xF7, 2, "--", "-1.25e-3").returncode, 0)
         self.assertIn("module F7: AO channel 1 = -0.00125", self.lines())
@@ -77,7 +51,7 @@ class SimulatedModule(unittest.TestCase):
 
     def test_unknown_module_gets_no_reply(self):
         self.assertNotEqual(self.mbpoll(0x22, 0, "1.0").returncode, 0)
-        state = read_state(self.state)
+        state = harness.read_state(self.state)
         self.assertGreater(int(state["bytes"]), 0)
         self.assertEqual(state["frames"], "0")
         self.assertFalse(any(line.startswith("module") for line in self.lines()))
@@ -92,10 +66,9 @@ class SimulatedModule(unittest.TestCase):
         self.assertEqual(self.sim.wait(5), 0)
         self.assertFalse(os.path.lexists(self.link))
         self.assertEqual(self.lines()[-1], "simulated module stopped")
-        deadline = time.monotonic() + 5  # its helper holding the terminal ends with it
-        while processes_naming(self.link):
-            self.assertLess(time.monotonic(), deadline, "a process of the simulator is left")
-            time.sleep(0.05)
+        # Its helper holding the terminal ends with it.
+        self.assertTrue(harness.wait_until(lambda: not processes_naming(self.link), 5),
+                        "a process of the simulator is left")
 
     def test_stops_cleanly_on_sigterm(self):
         self.check_stops_on(signal.SIGTERM)

@@ -43,8 +43,12 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
         const double elapsed = NowMs() - start;
         EXPECT_LT(elapsed, kHangGuardMs);
         std::printf("%-32s %4d after %6.1f ms\n", c.what, c.result, elapsed);
-        if (c.module == 0x0C || c.module == 0x0E)
-            Sleep(800); // let the late confirmation come and go before the next request
+        if (c.module == 0x0C || c.module == 0x0E) {
+            // The late confirmation comes and goes before the next request.
+            char request[16];
+            std::snprintf(request, sizeof request, "request %02x 10", c.module);
+            EXPECT_TRUE(FaultPeerLogged(request));
+        }
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);
 }

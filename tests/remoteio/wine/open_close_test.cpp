@@ -1,12 +1,14 @@
-// uart_Open and uart_Close under Wine: refused open strings, unmapped ports and devices that
-// are no serial port give 0, a port is held exclusively, and unknown, closed or stale handles are
-// refused by every operation.
+// uart_Open and uart_Close under Wine: refused open strings, rates below the lowest standard
+// one or that the port does not keep, unmapped ports and devices that are no serial port give 0,
+// a port is held exclusively, and unknown, closed or stale handles are refused by every operation.
 #include "peer_environment.h"
 #include "remoteio.h"
+#include "sim_state.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -49,6 +51,48 @@ TEST_F(OpenClose, RefusedOpenStringsGiveZero) {
     const RIO_HANDLE port = uart_Open(OpenString(sim).c_str());
     EXPECT_NE(port, nullptr);
     EXPECT_EQ(uart_Close(port), RIO_OK);
+}
+
+TEST_F(OpenClose, RatesThePortCannotRunGiveZeroAndSendNothing) {
+    const std::string sim = SimCom();
+    const SimState before = SimState::Read(SimStatePath());
+    ASSERT_TRUE(before.read);
+    struct Case {
+        const char* line;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"1,N,8,1", false},  // Wine would run the port at 38400
+        {"10,N,8,1", false}, // (and say so)
+        {"50,N,8,1", false}, // runs on Linux, but below the lowest standard rate
+        {"75,E,7,2", false},     {"109,N,8,1", false},
+        {"110,N,8,1", true},                             // the lowest standard rate
+        {"300,O,8,2", true},     {"12345,N,8,1", false}, // Wine runs the port at 38400 and says so
+        {"56000,N,8,1", false},  {"3000000000,N,8,1", false},
+        {"4000000,N,8,1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const double start = NowMs();
+        const RIO_HANDLE port = uart_Open(OpenString(sim, c.line).c_str());
+        const double elapsed = NowMs() - start;
+        EXPECT_EQ(port != nullptr, c.opens);
+        std::printf("open at %-17s %-7s after %5.1f ms\n", c.line, port ? "opened" : "refused",
+                    elapsed);
+        if (port != nullptr) {
+            EXPECT_EQ(uart_Close(port), RIO_OK);
+        }
+    }
+
+    // Nothing reached the line, and no refusal left the port open: a write now is the first.
+    const RIO_HANDLE port = uart_Open(OpenString(sim, "110,N,8,1").c_str());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(pac_WriteAO(port, 0x1003, 0, 4, 1.0f), RIO_OK);
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+    const SimState after = SimState::Read(SimStatePath());
+    EXPECT_EQ(after.bytes, before.bytes + 13);
+    EXPECT_EQ(after.frames, before.frames + 1);
+    EXPECT_EQ(after.line, "110 N 8 1");
 }
 
 TEST_F(OpenClose, PortNotMappedGivesZero) {

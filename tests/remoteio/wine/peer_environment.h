@@ -1,12 +1,14 @@
 // What the driver (run_with_peers.py) tells the Windows tests through the environment: the
 // COM numbers of the simulated module, the fault peer, a port left unmapped and one mapped
-// to a plain file, and the
-// simulator's state file; plus open strings and a clock for the guards against hanging.
+// to a plain file, the simulator's state file and the fault peer's log; plus open strings, a
+// clock for the guards against hanging and a bounded wait for the fault peer's answers.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 inline std::string PeerSetting(const char* name) {
@@ -22,6 +24,9 @@ inline std::string SimStatePath() {
 }
 inline std::string FaultCom() {
     return PeerSetting("RIO_TEST_FAULT_COM");
+}
+inline std::string FaultLogPath() {
+    return PeerSetting("RIO_TEST_FAULT_LOG");
 }
 inline std::string UnmappedCom() {
     return PeerSetting("RIO_TEST_UNMAPPED_COM");
@@ -48,7 +53,22 @@ constexpr double kHangGuardMs = 3000;
 
 inline bool PeersGiven() {
     return !SimCom().empty() && !FaultCom().empty() && !UnmappedCom().empty() &&
-           !NotAPortCom().empty() && !SimStatePath().empty();
+           !NotAPortCom().empty() && !SimStatePath().empty() && !FaultLogPath().empty();
 }
 constexpr const char* kNoPeers =
     "run through tests/remoteio/run_with_peers.py, which starts the peers";
+
+// Waits (at most 10 s) until the fault peer's log holds text: it logs each request once its
+// answer, however late, is out. Whether it came.
+inline bool FaultPeerLogged(const std::string& text) {
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetTickCount64() < deadline) {
+        std::ifstream log(FaultLogPath());
+        const std::string all((std::istreambuf_iterator<char>(log)),
+                              std::istreambuf_iterator<char>());
+        if (all.find(text) != std::string::npos)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}

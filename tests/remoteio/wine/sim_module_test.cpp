@@ -164,14 +164,30 @@ TEST_F(SimModule, RefusedArgumentsSendNothing) {
 }
 
 TEST_F(SimModule, ModuleNotThereGivesNoReplyWithinTheBound) {
-    const SimState before = State();
-    const double start = NowMs();
-    EXPECT_EQ(pac_WriteAO(m_port, 0x1022, 3, 4, 2.5f), RIO_ERR_NO_REPLY);
-    const double elapsed = NowMs() - start;
-    EXPECT_LT(elapsed, kHangGuardMs);
-    std::printf("no reply after %.1f ms (timeout at 115200 baud: 203 ms)\n", elapsed);
-    EXPECT_EQ(State().bytes, before.bytes + 13);                // it was sent; nobody answered
-    EXPECT_EQ(pac_WriteAO(m_port, 0x1003, 3, 4, 0.0f), RIO_OK); // the port still works
+    ASSERT_EQ(uart_Close(m_port), RIO_OK);
+    m_port = nullptr;
+    struct Case {
+        const char* line;
+        double timeoutMs; // the reply timeout at that rate
+    };
+    // The fastest rate here, and the slowest an open takes: the wait follows the wire.
+    const Case cases[] = {{"115200,N,8,1", 203}, {"110,N,8,1", 2110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        m_port = uart_Open(OpenString(SimCom(), c.line).c_str());
+        ASSERT_NE(m_port, nullptr);
+        const SimState before = State();
+        const double start = NowMs();
+        EXPECT_EQ(pac_WriteAO(m_port, 0x1022, 3, 4, 2.5f), RIO_ERR_NO_REPLY);
+        const double elapsed = NowMs() - start;
+        EXPECT_LT(elapsed, c.timeoutMs + kHangGuardMs);
+        std::printf("no reply at %s after %.1f ms (timeout %.0f ms)\n", c.line, elapsed,
+                    c.timeoutMs);
+        EXPECT_EQ(pac_WriteAO(m_port, 0x1003, 3, 4, 0.0f), RIO_OK); // the port still works
+        EXPECT_EQ(State().bytes, before.bytes + 26); // both were sent; nobody answered one
+        ASSERT_EQ(uart_Close(m_port), RIO_OK);
+        m_port = nullptr;
+    }
 }
 
 TEST_F(SimModule, ChannelTheModuleDoesNotHaveGivesItsException) {

@@ -14,12 +14,10 @@ requests for other modules get no reply. --stats FILE is rewritten after each re
 import argparse
 import os
 import struct
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim"))
-from modbus_rtu import crc16, with_crc  # noqa: E402
-from pty_line import serve_until_stopped  # noqa: E402
+from modbus_rtu import crc16, with_crc
+from pty_line import serve_until_stopped
 
 REQUEST_SIZE = 13
 

@@ -1,0 +1,302 @@
+# What the tests, the benchmarks and ./run share when they run RemoteAO's programs under Wine:
+# the dialog's caption, which COM port each one uses, COM mapping, peers, the operator driver.
+"""The project's test harness. Run Python through tools/python, which puts tools/ on the path:
+
+  tools/python SCRIPT ...                  a script that does `import harness`
+  tools/python -m harness ports            the COM port table (Markdown)
+  tools/python -m harness caption          the dialog's caption
+  tools/python -m harness serve --prefix P --work DIR --user U [--device DEV]
+      maps U's COM port of prefix P to a simulated module (or to DEV) until SIGTERM or Ctrl-C
+
+The prefixes themselves are set up by tests/wine/prefix; programs run through tests/wine/run.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PYTHON = "/usr/bin/python3"
+WINE_RUN = os.path.join(ROOT, "tests", "wine", "run")
+CAPTION = "Remtoe AO Demo"  # the dialog's caption, spelled as the program spells it
+
+PREFIXES = {"tests": "build/windows/wineprefix", "bench": "build/bench/wineprefix",
+            "display": "build/windows/wineprefix-display",
+            "package": "build/windows*/tests/package_run_*.work/wineprefix"}
+
+# Which COM port of which prefix each user takes: (user, prefix, COM, role, what is there).
+# ctest runs its entries in parallel in one prefix, so each entry has numbers of its own; COM2,
+# the dialog's default port, is shared by app_tests and e2e_tests under ctest's lock "com2".
+PORTS = [
+    ("app_tests", "tests", 2, "unmapped", "nothing: the default port gives \"Open Com Error\""),
+    ("e2e_tests", "tests", 2, "sim", "simulated module (03 and 0A, 8 channels each)"),
+    ("e2e_tests", "tests", 4, "unmapped", "nothing"),
+    ("faults_tests", "tests", 1, "fault", "fault peer (sim/fault_peer.py)"),
+    ("faults_tests", "tests", 3, "sim", "simulated module (03, 4 channels)"),
+    ("remoteio_wine_tests", "tests", 11, "sim", "simulated module (03:4, 01:8, F7:2)"),
+    ("remoteio_wine_tests", "tests", 12, "fault", "fault peer"),
+    ("remoteio_wine_tests", "tests", 13, "unmapped", "nothing"),
+    ("remoteio_wine_tests", "tests", 14, "not-a-port", "a plain file"),
+    ("bench/run", "bench", 2, "soak", "simulated module (the soak)"),
+    ("bench/run", "bench", 5, "prompt", "prompt responder (sim/prompt_module.py)"),
+    ("bench/run", "bench", 6, "sim", "simulated module"),
+    ("bench/run", "bench", 7, "delayed", "prompt responder answering after 20 ms"),
+    ("bench/run", "bench", 8, "wire", "prompt responder counting the bytes"),
+    ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
+    ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
+]
+
+
+def com(user, role):
+    """The COM number that user takes for role."""
+    return next(number for u, _, number, r, _ in PORTS if u == user and r == role)
+
+
+def ports_table():
+    rows = ["| user | Wine prefix | COM | what is there |", "|---|---|---|---|"]
+    rows += [f"| `{user}` | `{PREFIXES[prefix]}` | COM{number} | {what} |"
+             for user, prefix, number, _, what in PORTS]
+    return "\n".join(rows)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def wait_until(condition, seconds=10, gave_up=lambda: False):
+    """Polls condition until it holds (True) or seconds pass or gave_up() (False)."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline or gave_up():
+            return False
+        time.sleep(0.02)
+    return True
+
+
+def stop(process, timeout=5):
+    """Ends a process: SIGTERM, then SIGKILL if it does not go within timeout seconds."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout)
+
+
+def fresh_folder(path):
+    """An empty folder at path: each run starts without the files of the one before."""
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+class Prefix:
+    """A Wine prefix of the project: its COM mapping and its programs (output always to files:
+    Wine's background processes would hold a pipe of ours open long after)."""
+
+    def __init__(self, path):
+        self.path = os.path.abspath(path)
+
+    def map(self, number, target):
+        """Maps COM<number> to target, or unmaps it (None). A link is kept as the link, so a
+        port whose peer has gone fails to open rather than reach a terminal reused since."""
+        device = os.path.join(self.path, "dosdevices", f"com{number}")
+        if os.path.lexists(device):
+            os.unlink(device)
+        if target is not None:
+            os.symlink(os.path.abspath(target), device)
+
+    def start(self, program, *args, output):
+        with open(output, "w") as out:
+            return subprocess.Popen([WINE_RUN, self.path, program, *args], stdout=out,
+                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+
+    def run(self, program, *args, output, timeout=120):
+        """Runs a Windows program to its end: (exit code, its lines without CRLF)."""
+        with open(output, "w") as out:
+            code = subprocess.run([WINE_RUN, self.path, program, *args], stdout=out,
+                                  stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                                  timeout=timeout).returncode
+        with open(output, errors="replace") as out:
+            return code, [line.rstrip("\r\n") for line in out]
+
+    def server(self, action):
+        """tests/wine/prefix up or down for this prefix."""
+        with open(f"{self.path}.log", "a") as log:
+            subprocess.run([os.path.join(ROOT, "tests", "wine", "prefix"), action, self.path],
+                           check=True, stdout=log, stderr=subprocess.STDOUT,
+                           stdin=subprocess.DEVNULL, timeout=300)
+
+
+def _answer_promptly():
+    """A peer stands in for a module that answers within its bound however busy the machine
+    is: it runs ahead of ordinary processes where the system allows (as root)."""
+    try:
+        os.setpriority(os.PRIO_PROCESS, 0, -10)
+    except OSError:
+        pass
+
+
+class Peer:
+    """A peer of sim/ on a pseudo-terminal at WORK/NAME-line, its output in WORK/NAME.log (or
+    on output); started once its link (and its state file, if any) exists."""
+
+    def __init__(self, work, name, script, *args, state=None, output=None):
+        self.link = os.path.join(work, f"{name}-line")
+        self.state = state
+        for stale in (self.link, state):
+            if stale and os.path.lexists(stale):
+                os.unlink(stale)
+        self.log_path = os.path.join(work, f"{name}.log")
+        self.log = open(self.log_path, "a") if output is None else None
+        extra = ["--state", state] if state and script == "remoteao_sim.py" else \
+            ["--stats", state] if state else []
+        self.process = subprocess.Popen(
+            [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args, *extra],
+            stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+            preexec_fn=_answer_promptly)
+        if not wait_until(lambda: os.path.exists(self.link) and
+                          (state is None or os.path.exists(state)),
+                          gave_up=lambda: self.process.poll() is not None):
+            self.stop()
+            raise RuntimeError(f"{name} did not start; see {self.log_path}")
+
+    def text(self):
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def stop(self):
+        stop(self.process)
+        if self.log:
+            self.log.close()
+            self.log = None
+
+
+def simulated_module(work, name="sim", modules=("03:4",), output=None):
+    args = [part for module in modules for part in ("--module", module)]
+    return Peer(work, name, "remoteao_sim.py", *args,
+                state=os.path.join(work, f"{name}-state"), output=output)
+
+
+def fault_peer(work, name="fault"):
+    return Peer(work, name, "fault_peer.py")
+
+
+def prompt_module(work, name, delay_ms=0):
+    return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
+                state=os.path.join(work, f"{name}.stats"))
+
+
+def read_state(path):
+    """A peer's state file as a dict: 'registers' {(module, index): value} and 'channels'
+    {(module, channel): text} of the simulated module, every other line as key: text."""
+    state = {"registers": {}, "channels": {}}
+    with open(path) as file:
+        for row in file:
+            key, *fields = row.split()
+            if key == "register":
+                state["registers"][(int(fields[0], 16), int(fields[1]))] = int(fields[2], 16)
+            elif key == "channel":
+                state["channels"][(int(fields[0], 16), int(fields[1]))] = fields[2]
+            else:
+                state[key] = " ".join(fields)
+    return state
+
+
+class Operator:
+    """Operates the real RemoteAO.exe from outside with aodriver.exe, case by case."""
+
+    def __init__(self, prefix, work, exe, driver):
+        self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
+        self.failures = 0
+
+    def start_program(self):
+        return self.prefix.start(self.exe, output=os.path.join(self.work, "program.log"))
+
+    def driver(self, *steps):
+        """Runs aodriver's steps on the dialog; returns its lines."""
+        code, lines = self.prefix.run(self.aodriver, "wait", CAPTION, *steps,
+                                      output=os.path.join(self.work, "driver.out"), timeout=60)
+        if code != 0:
+            raise RuntimeError(f"aodriver failed: {lines}")
+        return lines
+
+    def press(self, *steps):
+        """Sets fields, presses once and waits until the dialog has settled, closing each
+        message box that came: (the boxes, the press's ms)."""
+        lines = self.driver(*steps, "timed-press", "boxes")
+        took = [float(line.split()[2]) for line in lines if line.startswith("press took ")]
+        return [line for line in lines if line.startswith("box: ")], took[0] if took else -1
+
+    def check(self, name, condition, detail=""):
+        print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
+              flush=True)
+        self.failures += 0 if condition else 1
+
+    def finish(self):
+        print("all cases passed" if not self.failures else f"{self.failures} case(s) failed")
+        return 1 if self.failures else 0
+
+
+def operator_arguments(*extra):
+    """The arguments every operator test takes (ctest's remoteao_add_operator_test)."""
+    parser = argparse.ArgumentParser()
+    for name in ("prefix", "work", "exe", "driver", *extra):
+        parser.add_argument(f"--{name}", required=True)
+    return parser.parse_args()
+
+
+class _Stopped(Exception):
+    """Raised by serve's signal handler to end its wait."""
+
+
+def serve(args):
+    """./run's module: the user's COM port mapped to a simulated module or a device."""
+    def stopped(signum, frame):
+        raise _Stopped()
+
+    signal.signal(signal.SIGTERM, stopped)
+    signal.signal(signal.SIGINT, stopped)
+    prefix, number = Prefix(args.prefix), com(args.user, "sim")
+    peer = None
+    try:
+        if args.device:
+            prefix.map(number, args.device)
+        else:
+            os.makedirs(args.work, exist_ok=True)
+            peer = simulated_module(args.work, output=sys.stdout)
+            prefix.map(number, peer.link)
+        print(f"COM{number} -> {os.path.realpath(args.device or peer.link)}", flush=True)
+        while True:
+            signal.pause()
+    except _Stopped:
+        pass
+    finally:
+        prefix.map(number, None)
+        if peer:
+            peer.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    commands.add_parser("ports")
+    commands.add_parser("caption")
+    serving = commands.add_parser("serve")
+    for name in ("prefix", "work", "user"):
+        serving.add_argument(f"--{name}", required=True)
+    serving.add_argument("--device")
+    args = parser.parse_args()
+    if args.command == "serve":
+        serve(args)
+    else:
+        print(ports_table() if args.command == "ports" else CAPTION)
+
+
+if __name__ == "__main__":
+    main()
