@@ -12,6 +12,7 @@ The prefixes themselves are set up by tests/wine/prefix; programs run through te
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -241,6 +242,34 @@ class Operator:
     def finish(self):
         print("all cases passed" if not self.failures else f"{self.failures} case(s) failed")
         return 1 if self.failures else 0
+
+    def close(self, program):
+        """Closes the dialog as the operator would; checks that the program ends with it."""
+        self.driver("close")
+        self.check("closing the dialog ends the program",
+                   wait_until(lambda: program.poll() is not None, seconds=20))
+
+    @contextlib.contextmanager
+    def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None):
+        """The program running with a simulated module on COM<number> for the with-block, which
+        gets (module, program). A step that raises fails the run, never hangs it; afterwards the
+        program, the mapping and the module go, and the module's log is printed."""
+        sim = program = None
+        try:
+            sim = simulated_module(self.work, modules=modules)
+            self.prefix.map(number, sim.link)
+            program = self.start_program()
+            yield sim, program
+        except Exception as error:  # noqa: BLE001 - reported as the run's failure
+            self.check("the run completed", False, str(error))
+        finally:
+            if program is not None:
+                stop(program)
+            self.prefix.map(number, None)
+            before_module_stops()
+            if sim is not None:
+                sim.stop()
+                print("--- simulated module ---\n" + sim.text(), end="")
 
 
 def operator_arguments(*extra):

@@ -5,7 +5,6 @@
 
 Exits 0 when every case passed; prints one line per case."""
 
-import subprocess
 import sys
 
 import harness
@@ -49,34 +48,17 @@ def run_cases(h, sim, program):
             and harness.wait_until(lambda: frames() > before)
             and channel(3, 7) == "-1e+03" and channel(3, 2) != "9", f"{boxes} {state()}")
 
-    lines = h.driver("get", "1003", "close")
+    lines = h.driver("get", "1003")
     h.check("the field keeps the operator's text", "text 1003: abc" in lines, f"{lines}")
-    try:
-        program.wait(20)
-    except subprocess.TimeoutExpired:
-        pass
-    h.check("closing the dialog ends the program", program.poll() is not None)
+    h.close(program)
 
 
 def main():
     args = harness.operator_arguments()
     h = harness.Operator(args.prefix, harness.fresh_folder(args.work), args.exe, args.driver)
-    sim = program = None
-    try:
-        sim = harness.simulated_module(h.work, modules=("03:8", "0A:8"))
-        h.prefix.map(SIM_COM, sim.link)
-        h.prefix.map(UNMAPPED_COM, None)
-        program = h.start_program()
+    h.prefix.map(UNMAPPED_COM, None)
+    with h.with_module(SIM_COM, modules=("03:8", "0A:8")) as (sim, program):
         run_cases(h, sim, program)
-    except Exception as error:  # a broken step fails the test, never hangs it
-        h.check("the run completed", False, str(error))
-    finally:
-        if program is not None:
-            harness.stop(program)
-        h.prefix.map(SIM_COM, None)
-        if sim is not None:
-            sim.stop()
-            print("--- simulated module ---\n" + sim.text(), end="")
     return h.finish()
 
 

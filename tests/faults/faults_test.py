@@ -10,7 +10,6 @@ The simulated module (module 03) and the fault peer (faults by module address) o
 ports of the harness' table. Exits 0 when every case passed; prints one line per case."""
 
 import os
-import subprocess
 import sys
 
 import harness
@@ -124,12 +123,7 @@ def main():
         h.map(FAULT_COM, h.peers["fault"].link)
         program = h.start_program()
         run_cases(h)
-        h.driver("close")
-        try:
-            program.wait(20)
-        except subprocess.TimeoutExpired:
-            pass
-        h.check("closing the dialog ends the program", program.poll() is not None)
+        h.close(program)
     except Exception as error:  # a broken step fails the test, never hangs it
         h.check("the run completed", False, str(error))
     finally:

@@ -10,7 +10,6 @@
 
 import argparse
 import os
-import subprocess
 import sys
 import zipfile
 
@@ -64,12 +63,7 @@ def run_cases(h, sim, program, folder, bits):
         h.check(f"the program runs under Wine's {bits}-bit loader",
                 loader_bits(pids[0]) == bits, f"{loader_bits(pids[0])}")
 
-    h.driver("close")
-    try:
-        program.wait(20)
-    except subprocess.TimeoutExpired:
-        pass
-    h.check("closing the dialog ends the program", program.poll() is not None)
+    h.close(program)
 
 
 def main():
@@ -91,23 +85,10 @@ def main():
     folder = os.path.join(unpacked, os.path.basename(args.zip)[:-len(".zip")])
 
     h = harness.Operator(prefix.path, work, os.path.join(folder, "RemoteAO.exe"), args.driver)
-    sim = program = None
-    try:
-        sim = harness.simulated_module(work)
-        h.prefix.map(SIM_COM, sim.link)
-        os.chdir(folder)  # as Explorer starts a program: in its own folder
-        program = h.start_program()
+    os.chdir(folder)  # as Explorer starts a program: in its own folder
+    stop_server = lambda: prefix.server("down")  # before the module's terminal closes
+    with h.with_module(SIM_COM, before_module_stops=stop_server) as (sim, program):
         run_cases(h, sim, program, folder, args.bits)
-    except Exception as error:  # a broken step fails the test, never hangs it
-        h.check("the run completed", False, str(error))
-    finally:
-        if program is not None:
-            harness.stop(program)
-        h.prefix.map(SIM_COM, None)
-        prefix.server("down")  # before the module's terminal closes
-        if sim is not None:
-            sim.stop()
-            print("--- simulated module ---\n" + sim.text(), end="")
     return h.finish()
 
 
