@@ -59,3 +59,18 @@ wait_for_window() {
     [ -n "$id" ] || return 1
     echo "$id"
 }
+
+# capture_window WINDOW OUT.png: the window's pixels once Wine has finished painting it, that is
+# two looks 0.1 s apart with the same pixels (bounded: 10 s; the last look is kept either way).
+# Sets WIDTH, HEIGHT, X and Y to the window's geometry.
+capture_window() {
+    local previous="" current
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    for _ in $(seq 1 100); do
+        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+        current=$(identify -format '%#' "$2")
+        [ "$current" = "$previous" ] && return 0
+        previous=$current
+        sleep 0.1
+    done
+}

@@ -155,10 +155,8 @@ class Peer:
                 os.unlink(stale)
         self.log_path = os.path.join(work, f"{name}.log")
         self.log = open(self.log_path, "a") if output is None else None
-        extra = ["--state", state] if state and script == "remoteao_sim.py" else \
-            ["--stats", state] if state else []
         self.process = subprocess.Popen(
-            [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args, *extra],
+            [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args],
             stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             preexec_fn=_answer_promptly)
         if not wait_until(lambda: os.path.exists(self.link) and
@@ -171,6 +169,14 @@ class Peer:
         with open(self.log_path, errors="replace") as log:
             return log.read()
 
+    def channel(self, module, number):
+        """What the simulated module holds on a channel (its text; None: never written)."""
+        return read_state(self.state)["channels"].get((module, number))
+
+    def lands(self, module, number, value, seconds=10):
+        """Waits until the simulated module holds value on the channel; whether it came to."""
+        return wait_until(lambda: self.channel(module, number) == value, seconds)
+
     def stop(self):
         stop(self.process)
         if self.log:
@@ -180,8 +186,9 @@ class Peer:
 
 def simulated_module(work, name="sim", modules=("03:4",), output=None):
     args = [part for module in modules for part in ("--module", module)]
-    return Peer(work, name, "remoteao_sim.py", *args,
-                state=os.path.join(work, f"{name}-state"), output=output)
+    state = os.path.join(work, f"{name}-state")
+    return Peer(work, name, "remoteao_sim.py", *args, "--state", state, state=state,
+                output=output)
 
 
 def fault_peer(work, name="fault"):
@@ -189,8 +196,9 @@ def fault_peer(work, name="fault"):
 
 
 def prompt_module(work, name, delay_ms=0):
+    stats = os.path.join(work, f"{name}.stats")
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
-                state=os.path.join(work, f"{name}.stats"))
+                "--stats", stats, state=stats)
 
 
 def read_state(path):

@@ -14,12 +14,8 @@ SIM_COM, UNMAPPED_COM = harness.com("e2e_tests", "sim"), harness.com("e2e_tests"
 
 def run_cases(h, sim, program):
     state = lambda: harness.read_state(sim.state)
-    channel = lambda module, number: state()["channels"].get((module, number))
+    channel, lands = sim.channel, sim.lands
     frames = lambda: int(state()["frames"])
-
-    def lands(module, number, value):
-        """Waits until the module holds value on the channel; whether it came to."""
-        return harness.wait_until(lambda: channel(module, number) == value)
 
     boxes, _ = h.press()  # the dialog's default port is the module's
     h.check("the start values write 0 to module 03 channel 3 with no message",

@@ -28,9 +28,7 @@ class Faults(harness.Operator):
 
     def lands(self, value):
         """Waits until module 03 holds value on channel 3; whether it came to."""
-        state = self.peers["sim"].state
-        return harness.wait_until(
-            lambda: harness.read_state(state)["channels"].get((3, 3)) == value)
+        return self.peers["sim"].lands(3, 3, value)
 
     def answered(self, text):
         """Waits until the fault peer has answered (or hung up on) a request; whether it did."""
@@ -38,10 +36,7 @@ class Faults(harness.Operator):
 
     def start_sim(self):
         self.peers["sim"] = harness.simulated_module(self.work)
-        self.map(SIM_COM, self.peers["sim"].link)
-
-    def map(self, number, target):
-        self.prefix.map(number, target)
+        self.prefix.map(SIM_COM, self.peers["sim"].link)
 
 
 def run_cases(h):
@@ -89,7 +84,7 @@ def run_cases(h):
     boxes, took = h.press(*sim_press)
     h.check("a port removed while the dialog is open: \"Open Com Error\"",
             boxes == [OPEN_COM_ERROR] and 0 <= took < HANG_GUARD_MS, f"{took} {boxes}")
-    h.map(SIM_COM, None)
+    h.prefix.map(SIM_COM, None)
     boxes, took = h.press(*sim_press)
     h.check("its COM name gone as well: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],
             f"{boxes}")
@@ -104,11 +99,11 @@ def run_cases(h):
     if not harness.wait_until(lambda: fault.text().count("fault peer on") == 2
                               and os.path.exists(fault.link)):
         raise RuntimeError("the fault peer did not come back")
-    h.map(FAULT_COM, None)
+    h.prefix.map(FAULT_COM, None)
     boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "01")
     h.check("until it is mapped again: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],
             f"{boxes}")
-    h.map(FAULT_COM, fault.link)
+    h.prefix.map(FAULT_COM, fault.link)
     boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "01", "set", "1007", "6.5")
     h.check("mapped again: the write reaches the module",
             not boxes and h.answered("request 01 10 00 06 00 02 04 40 d0 00 00"), f"{boxes}")
@@ -120,7 +115,7 @@ def main():
     try:
         h.start_sim()
         h.peers["fault"] = harness.fault_peer(h.work)
-        h.map(FAULT_COM, h.peers["fault"].link)
+        h.prefix.map(FAULT_COM, h.peers["fault"].link)
         program = h.start_program()
         run_cases(h)
         h.close(program)
@@ -130,7 +125,7 @@ def main():
         if program is not None:
             harness.stop(program)
         for number in (SIM_COM, FAULT_COM):
-            h.map(number, None)
+            h.prefix.map(number, None)
         for name, peer in h.peers.items():
             peer.stop()
             print(f"--- {name} ---\n{peer.text()}", end="")

@@ -42,8 +42,8 @@ def loader_bits(pid):
 
 
 def run_cases(h, sim, program, folder, bits):
-    channel = lambda number: harness.read_state(sim.state)["channels"].get((3, number))
-    lands = lambda number, value: harness.wait_until(lambda: channel(number) == value, 20)
+    channel = lambda number: sim.channel(3, number)
+    lands = lambda number, value: sim.lands(3, number, value, seconds=20)
 
     boxes, _ = h.press("select", str(SIM_COM))
     h.check("the start values write 0 to module 03 channel 3 with no message",
