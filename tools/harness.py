@@ -217,12 +217,32 @@ def read_state(path):
     return state
 
 
-class Operator:
+class Checks:
+    """A test script's verdicts: one line per case ("ok" or "FAIL"), then the closing line that
+    tools/test_verdicts.py looks for, and the exit code."""
+
+    noun = "case"
+
+    def __init__(self):
+        self.failures = 0
+
+    def check(self, name, condition, detail=""):
+        print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
+              flush=True)
+        self.failures += 0 if condition else 1
+
+    def finish(self):
+        print(f"all {self.noun}s passed" if not self.failures
+              else f"{self.failures} {self.noun}(s) failed")
+        return 1 if self.failures else 0
+
+
+class Operator(Checks):
     """Operates the real RemoteAO.exe from outside with aodriver.exe, case by case."""
 
     def __init__(self, prefix, work, exe, driver):
+        super().__init__()
         self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
-        self.failures = 0
 
     def start_program(self):
         return self.prefix.start(self.exe, output=os.path.join(self.work, "program.log"))
@@ -241,15 +261,6 @@ class Operator:
         lines = self.driver(*steps, "timed-press", "boxes")
         took = [float(line.split()[2]) for line in lines if line.startswith("press took ")]
         return [line for line in lines if line.startswith("box: ")], took[0] if took else -1
-
-    def check(self, name, condition, detail=""):
-        print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
-              flush=True)
-        self.failures += 0 if condition else 1
-
-    def finish(self):
-        print("all cases passed" if not self.failures else f"{self.failures} case(s) failed")
-        return 1 if self.failures else 0
 
     def close(self, program):
         """Closes the dialog as the operator would; checks that the program ends with it."""

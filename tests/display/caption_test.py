@@ -131,7 +131,7 @@ def main():
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         harness.stop(xvfb)
-    return 1 if h.failures else 0
+    return h.finish()
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 # package's machine type, stripped, within the size budget, needing only Windows' own DLLs, the
 # library's three plain export names, a header and import library that a C program of one's own
 # builds against, and readable text files.
-"""package_check.py --zip ZIP --system win64|win32 --objdump OBJDUMP --cc C_COMPILER
+"""tools/python package_check.py --zip ZIP --system win64|win32 --objdump OBJDUMP --cc C_COMPILER
 
 Exits 0 when every check passed; prints one line per check."""
 
@@ -15,6 +15,8 @@ import sys
 import tempfile
 import zipfile
 
+import harness
+
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
 FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "README.txt",
          "LICENSE.txt"}
@@ -23,14 +25,9 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl3
                "advapi32.dll"}
 BUDGET = 256 * 1024  # program and library together, stripped
 
-failures = 0
-
-
-def check(name, condition, detail=""):
-    global failures
-    print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
-          flush=True)
-    failures += 0 if condition else 1
+CHECKS = harness.Checks()
+CHECKS.noun = "check"
+check = CHECKS.check
 
 
 def pe_header(data):
@@ -84,13 +81,11 @@ def main():
             package.extractall(unpacked)
             files = {os.path.basename(name): os.path.join(unpacked, name) for name in names}
             if not FILES <= set(files):
-                print(f"{failures} check(s) failed")
-                return 1
+                return CHECKS.finish()
             check_binaries(args, files, machine, magic)
             check_texts(args, files)
             check_caller(args, files, unpacked)
-    print("all checks passed" if not failures else f"{failures} check(s) failed")
-    return 1 if failures else 0
+    return CHECKS.finish()
 
 
 def check_binaries(args, files, machine, magic):
