@@ -132,7 +132,7 @@ class Bench:
         held = lambda: any(line.startswith("held") for line in open(output, errors="replace"))
         harness.wait_until(held, 60 + presses * 0.1, gave_up=lambda: driver.poll() is not None)
         seconds = time.monotonic() - start
-        holders = holders_of(os.path.realpath(peer.link), self.prefix.path) \
+        holders = harness.holders(os.path.realpath(peer.link), self.prefix.path) \
             if driver.poll() is None else None
         open(hold, "w").close()
         try:
@@ -168,21 +168,6 @@ class Bench:
         self.prefix.server("down")
         for peer in self.peers:
             peer.stop()
-
-
-def holders_of(terminal, prefix):
-    """How many open file descriptors of the prefix's Wine processes point at terminal."""
-    count = 0
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as environ:
-                if f"WINEPREFIX={prefix}".encode() not in environ.read().split(b"\0"):
-                    continue
-            count += sum(os.readlink(f"/proc/{pid}/fd/{fd}") == terminal
-                         for fd in os.listdir(f"/proc/{pid}/fd"))
-        except OSError:
-            pass
-    return count
 
 
 def main():

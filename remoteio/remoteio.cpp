@@ -83,18 +83,18 @@ extern "C" RIO_HANDLE uart_Open(const char* portOpenString) {
 
 extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
                            float value) {
-    if (FindOpen(port) == nullptr)
+    // The handle is looked up only once its entry's transaction lock is held: one that was
+    // closed, or whose entry was reused, while this call waited is then seen as such, and the
+    // entry cannot change until this write is done. (A closed or made-up handle may so wait for
+    // the transaction in progress on its entry before it is refused.)
+    SectionLock transaction(TransactionLock(port));
+    OpenPort* open = FindOpen(port);
+    if (open == nullptr)
         return RIO_ERR_BAD_HANDLE;
     WriteTarget target;
     const int checked = MakeWriteTarget(slot, channel, totalChannels, target);
     if (checked != RIO_OK)
         return checked;
-    SectionLock transaction(TransactionLock(port));
-    // Looked up again: the handle may have been closed, and its entry reused, while this call
-    // waited. Held by its transaction lock, the entry cannot change until this write is done.
-    OpenPort* open = FindOpen(port);
-    if (open == nullptr)
-        return RIO_ERR_BAD_HANDLE;
     Win32SerialLine line(SystemHandle(*open), open->settings);
     const LineTimes times = {ReplyTimeoutMs(open->settings), FrameGapMs(open->settings)};
     return WriteAnalogOutput(line, target, value, times, open->lastFrame);
