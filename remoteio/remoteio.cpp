@@ -32,9 +32,10 @@ OpenPort* FindOpen(RIO_HANDLE handle) {
 }
 
 // Opens the port the text names and enters it in the table: OpenFault::None and its handle,
-// else why not (handle 0, nothing left open). The entry is reserved before the port is opened,
-// so of several threads opening one port at once exactly one gets it.
-OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle) {
+// else why not (handle 0, nothing left open; CreateFileW's code in systemError where it failed).
+// The entry is reserved before the port is opened, so of several threads opening one port at
+// once exactly one gets it.
+OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle, DWORD& systemError) {
     handle = nullptr;
     PortSettings settings;
     const OpenFault read = ReadOpenRequest(portOpenString, settings);
@@ -49,7 +50,7 @@ OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle) {
             return taken;
     }
     HANDLE system = INVALID_HANDLE_VALUE;
-    const OpenFault opened = Win32SerialLine::Open(settings, system);
+    const OpenFault opened = Win32SerialLine::Open(settings, system, systemError);
     SectionLock table(g_tableLock);
     if (opened != OpenFault::None) {
         OpenPort released;
@@ -77,7 +78,10 @@ void CloseAll() {
 
 extern "C" RIO_HANDLE uart_Open(const char* portOpenString) {
     RIO_HANDLE handle = nullptr;
-    OpenEntry(portOpenString, handle); // the caller learns only that the handle is 0
+    DWORD systemError = ERROR_SUCCESS;
+    const OpenFault fault = OpenEntry(portOpenString, handle, systemError);
+    if (fault != OpenFault::None)
+        SetLastError(OpenFaultLastError(fault, systemError));
     return handle;
 }
 

@@ -75,11 +75,19 @@ TEST_F(Threads, ManyThreadsOpeningOnePortGetOneHandle) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         RIO_HANDLE handles[kThreads] = {};
-        threads::RunTogether(kThreads, [&](std::size_t thread) { handles[thread] = Open(module); });
+        DWORD errors[kThreads] = {};
+        threads::RunTogether(kThreads, [&](std::size_t thread) {
+            handles[thread] = Open(module);
+            errors[thread] = GetLastError();
+        });
         std::vector<RIO_HANDLE> opened;
-        for (const RIO_HANDLE handle : handles)
-            if (handle != nullptr)
-                opened.push_back(handle);
+        for (std::size_t thread = 0; thread < kThreads; ++thread) {
+            if (handles[thread] != nullptr) {
+                opened.push_back(handles[thread]);
+            } else {
+                EXPECT_EQ(errors[thread], static_cast<DWORD>(ERROR_ACCESS_DENIED)); // in use
+            }
+        }
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(pac_WriteAO(opened[0], kSlot, 0, 4, static_cast<float>(round)), RIO_OK);
         EXPECT_EQ(uart_Close(opened[0]), RIO_OK);
