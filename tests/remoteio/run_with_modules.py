@@ -27,14 +27,14 @@ MODULES = ("sim-1", "sim-2", "sim-3", "sim-4")
 def answer_asks(folder, terminals, prefix):
     """Answers every question waiting in folder; terminals: {COM number text: terminal}."""
     for name in os.listdir(folder):
-        if name.startswith("ask-"):
+        if name.startswith("ask-"):  # the program writes it elsewhere first, then renames it
             with open(os.path.join(folder, name)) as ask:
                 terminal = terminals.get(ask.read().strip())
             count = -1 if terminal is None else harness.holders(terminal, prefix)
-            temporary = os.path.join(folder, f"{name}.tmp")
-            with open(temporary, "w") as answer:
-                answer.write(f"{count}\n")
-            os.replace(temporary, os.path.join(folder, "answer-" + name[4:]))
+            answer = os.path.join(folder, "answer-" + name[4:])
+            with open(f"{answer}.tmp", "w") as file:
+                file.write(f"{count}\n")
+            os.replace(f"{answer}.tmp", answer)
             os.unlink(os.path.join(folder, name))
 
 

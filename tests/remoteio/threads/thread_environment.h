@@ -122,7 +122,7 @@ inline int TerminalHolders(const Module& module) {
     const std::string folder = Setting("RIO_THREADS_ASK") + "\\";
     const std::string number = std::to_string(InterlockedIncrement(&asked));
     const std::string ask = folder + "ask-" + number, answer = folder + "answer-" + number;
-    const std::string temporary = ask + ".tmp";
+    const std::string temporary = folder + "new-" + number; // renamed once written
     const HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -140,27 +140,29 @@ inline int TerminalHolders(const Module& module) {
     return holders;
 }
 
+struct ThreadStart {
+    const std::function<void(std::size_t)>* body;
+    std::size_t index;
+    HANDLE go;
+};
+
+inline DWORD WINAPI RunThread(void* parameter) {
+    const ThreadStart& start = *static_cast<ThreadStart*>(parameter);
+    WaitForSingleObject(start.go, INFINITE);
+    (*start.body)(start.index);
+    return 0;
+}
+
 // Runs body(0) .. body(count - 1) on threads of their own, released together by one event, and
 // waits for them all. Threads still running after a minute mean the library hangs: the program
 // then ends at once with exit code 3 (the threads still use this frame's data).
 inline void RunTogether(std::size_t count, const std::function<void(std::size_t)>& body) {
-    struct Start {
-        const std::function<void(std::size_t)>* body;
-        std::size_t index;
-        HANDLE go;
-    };
     const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::vector<Start> starts(count);
+    std::vector<ThreadStart> starts(count);
     std::vector<HANDLE> threads;
     for (std::size_t i = 0; i < count; ++i) {
         starts[i] = {&body, i, go};
-        const auto run = [](void* parameter) -> DWORD {
-            const Start& start = *static_cast<Start*>(parameter);
-            WaitForSingleObject(start.go, INFINITE);
-            (*start.body)(start.index);
-            return 0;
-        };
-        threads.push_back(CreateThread(nullptr, 0, run, &starts[i], 0, nullptr));
+        threads.push_back(CreateThread(nullptr, 0, RunThread, &starts[i], 0, nullptr));
     }
     SetEvent(go);
     if (WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, 60000) !=
