@@ -85,8 +85,9 @@ def main():
                     if args.delay_ms:
                         time.sleep(args.delay_ms / 1000)
                     reply = with_crc(frame[:6])
-                    line.write(reply)
+                    # Taken before the write: a pause of ours after it would shorten the quiet.
                     last_bytes = time.monotonic()
+                    line.write(reply)
                     counts["answered"] += 1
                     counts["bytes_out"] += len(reply)
                 write_stats()

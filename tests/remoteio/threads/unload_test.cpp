@@ -26,7 +26,6 @@ TEST(Unload, FreeLibraryClosesTheOpenPorts) {
 
     const int idle = threads::TerminalHolders(modules[3]);
     ASSERT_GE(idle, 0) << "no answer from the driver";
-    int whileOpen = -1;
     for (int cycle = 0; cycle < 10; ++cycle) {
         SCOPED_TRACE(cycle);
         const HMODULE library = LoadLibraryA(copy.c_str());
@@ -35,11 +34,8 @@ TEST(Unload, FreeLibraryClosesTheOpenPorts) {
             reinterpret_cast<void*>(GetProcAddress(library, "uart_Open")));
         ASSERT_NE(open, nullptr);
         ASSERT_NE(open(openString.c_str()), nullptr);
-        const int holders = threads::TerminalHolders(modules[3]);
-        if (cycle == 0)
-            whileOpen = holders;
-        EXPECT_GT(holders, idle); // the count sees an open port
-        EXPECT_EQ(holders, whileOpen);
+        // The count sees the open port (Wine's server and, at times, the process hold it).
+        EXPECT_GT(threads::TerminalHolders(modules[3]), idle);
         ASSERT_TRUE(FreeLibrary(library));
         EXPECT_EQ(threads::TerminalHolders(modules[3]), idle); // none left behind
     }
