@@ -8,6 +8,9 @@
 #include "win32_serial_line.h"
 #include "write_transaction.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 // Two kinds of lock, taken in this order only: an entry's transaction lock, held for one whole
@@ -16,6 +19,16 @@ namespace {
 PortTable g_ports;
 CRITICAL_SECTION g_tableLock;
 CRITICAL_SECTION g_transactionLocks[PortTable::kCapacity];
+
+// A float's 32 bits read byte by byte from its storage. The 32-bit build moves a float, even
+// one std::bit_cast or memcpy takes apart, through the x87 unit, which turns a signalling NaN
+// into a quiet one; single-byte reads the compiler must make as written never pass through it.
+std::uint32_t StoredBits(const float& value) {
+    static_assert(std::endian::native == std::endian::little && sizeof(float) == 4);
+    const volatile unsigned char* bytes = reinterpret_cast<const volatile unsigned char*>(&value);
+    return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[1]} << 8 | bytes[0];
+}
 
 HANDLE SystemHandle(const OpenPort& port) {
     return reinterpret_cast<HANDLE>(port.system);
@@ -87,6 +100,7 @@ extern "C" RIO_HANDLE uart_Open(const char* portOpenString) {
 
 extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
                            float value) {
+    const std::uint32_t valueBits = StoredBits(value);
     // The handle is looked up only once its entry's transaction lock is held: one that was
     // closed, or whose entry was reused, while this call waited is then seen as such, and the
     // entry cannot change until this write is done. (A closed or made-up handle may so wait for
@@ -101,7 +115,7 @@ extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short total
         return checked;
     Win32SerialLine line(SystemHandle(*open), open->settings);
     const LineTimes times = {ReplyTimeoutMs(open->settings), FrameGapMs(open->settings)};
-    return WriteAnalogOutput(line, target, value, times, open->lastFrame);
+    return WriteAnalogOutput(line, target, valueBits, times, open->lastFrame);
 }
 
 extern "C" int uart_Close(RIO_HANDLE port) {

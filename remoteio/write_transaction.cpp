@@ -23,9 +23,9 @@ void WaitForQuiet(SerialLine& line, const LastFrame& last, std::uint32_t gapMs) 
     }
 }
 
-int Transact(SerialLine& line, const WriteTarget& target, float value, std::uint32_t replyTimeoutMs,
-             LastFrame& last) {
-    const auto request = BuildWriteRequest(target, value);
+int Transact(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
+             std::uint32_t replyTimeoutMs, LastFrame& last) {
+    const auto request = BuildWriteRequest(target, valueBits);
     if (!line.DiscardInput())
         return RIO_ERR_SEND;
     const bool sent = line.Send(request.data(), request.size());
@@ -68,8 +68,8 @@ int Transact(SerialLine& line, const WriteTarget& target, float value, std::uint
 
 } // namespace
 
-int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, float value,
+int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
                       const LineTimes& times, LastFrame& last) {
     WaitForQuiet(line, last, times.frameGapMs);
-    return Transact(line, target, value, times.replyTimeoutMs, last);
+    return Transact(line, target, valueBits, times.replyTimeoutMs, last);
 }

@@ -21,8 +21,8 @@ struct LineTimes {
 };
 
 // Waits until the frame gap has passed since last (not at all when it already has), sends the
-// request for value to target, reads the reply for at most the reply timeout from the moment
-// the request was handed to the port, and returns RIO_OK or the fault's code. last then
+// request for a float's 32 bits to target, reads the reply for at most the reply timeout from the
+// moment the request was handed to the port, and returns RIO_OK or the fault's code. last then
 // tells when this write's last frame ended.
-int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, float value,
+int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
                       const LineTimes& times, LastFrame& last);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -94,7 +95,8 @@ private:
 };
 
 int Write(ScriptedLine& line, LastFrame& last, std::uint32_t gapMs = 3) {
-    return WriteAnalogOutput(line, {3, 6}, 2.5f, {kTimeout, gapMs}, last);
+    return WriteAnalogOutput(line, {3, 6}, std::bit_cast<std::uint32_t>(2.5f), {kTimeout, gapMs},
+                             last);
 }
 
 int Write(ScriptedLine& line) {
