@@ -7,6 +7,10 @@
 // The DLL `name` (a bare file name) from the system folder; nullptr when it is not there.
 HMODULE LoadSystemLibrary(const wchar_t* name);
 
+// The same by the system folder's full path, which LoadSystemLibrary falls back on where the
+// loader has no system-folder search of its own (Windows CE, Windows before 8).
+HMODULE LoadSystemLibraryByPath(const wchar_t* name);
+
 // The function `name` of `library` as the type it really has; nullptr when it is not there.
 // GetProcAddress takes narrow names on desktop Windows (Windows CE has GetProcAddressW).
 template <class Function> Function LibraryFunction(HMODULE library, const char* name) {
