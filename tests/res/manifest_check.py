@@ -17,6 +17,8 @@ ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
 COMPATIBILITY = "urn:schemas-microsoft-com:compatibility.v1"
 SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
 SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
+# Windows reads a section only under its own namespace (the execution level also under asm.v2,
+# which this manifest does not use).
 NAMESPACES = {ASM_V1, ASM_V3, COMPATIBILITY, SETTINGS_2005, SETTINGS_2016}
 
 # The identifiers by which a program names the Windows versions it was made for.
@@ -68,7 +70,7 @@ def main():
     # A section under any other namespace is not an error to Windows: it is not read at all.
     strays = sorted({element.tag for element in root.iter()
                      if element.tag.partition("}")[0][1:] not in NAMESPACES})
-    check("every element is under a namespace Windows reads", not strays, ", ".join(strays))
+    check("every element is under the namespace its section is read under", not strays, ", ".join(strays))
 
     check("the root is an assembly of manifest version 1.0",
           root.tag == tag(ASM_V1, "assembly") and root.attrib == {"manifestVersion": "1.0"},
