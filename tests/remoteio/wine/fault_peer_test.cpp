@@ -90,8 +90,9 @@ TEST(FaultPeer, ValueBitsReachTheWireUnchanged) {
         // Stored and read back as a float the way any caller holds one; that the signalling
         // NaNs arrive intact shows this side did not quiet them either.
         volatile float value = std::bit_cast<float>(c.bits);
+        const std::streamoff mark = FaultLogMark();
         EXPECT_EQ(pac_WriteAO(port, 0x1001, 1, 4, value), RIO_OK);
-        EXPECT_TRUE(FaultPeerLogged(std::string("request ") + c.request + " -> "))
+        EXPECT_TRUE(FaultPeerLogged(mark, std::string("request ") + c.request + " -> "))
             << "expected on the wire: " << c.request;
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);
