@@ -44,11 +44,20 @@ PORTS = [
     ("remoteio_wine_tests", "tests", 12, "fault", "fault peer"),
     ("remoteio_wine_tests", "tests", 13, "unmapped", "nothing"),
     ("remoteio_wine_tests", "tests", 14, "not-a-port", "a plain file"),
+    ("remoteio_thread_tests", "tests", 15, "sim-1", "simulated module (03:4), the first of four"),
+    ("remoteio_thread_tests", "tests", 16, "sim-2", "simulated module (03:4)"),
+    ("remoteio_thread_tests", "tests", 17, "sim-3", "simulated module (03:4)"),
+    ("remoteio_thread_tests", "tests", 18, "sim-4", "simulated module (03:4)"),
+    ("remoteio_thread_tests", "tests", 19, "gap", "prompt responder timing the quiet"),
     ("bench/run", "bench", 2, "soak", "simulated module (the soak)"),
     ("bench/run", "bench", 5, "prompt", "prompt responder (sim/prompt_module.py)"),
     ("bench/run", "bench", 6, "sim", "simulated module"),
     ("bench/run", "bench", 7, "delayed", "prompt responder answering after 20 ms"),
     ("bench/run", "bench", 8, "wire", "prompt responder counting the bytes"),
+    ("bench/run", "bench", 9, "thread-1", "prompt responder, the first of four (threads)"),
+    ("bench/run", "bench", 10, "thread-2", "prompt responder"),
+    ("bench/run", "bench", 11, "thread-3", "prompt responder"),
+    ("bench/run", "bench", 12, "thread-4", "prompt responder"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
 ]
@@ -275,6 +284,21 @@ def prompt_module(work, name, delay_ms=0):
     stats = os.path.join(work, f"{name}.stats")
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
                 "--stats", stats, state=stats)
+
+
+def holders(terminal, prefix):
+    """How many open file descriptors of the prefix's Wine processes point at terminal."""
+    count = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if f"WINEPREFIX={prefix}".encode() not in environ.read().split(b"\0"):
+                    continue
+            count += sum(os.readlink(f"/proc/{pid}/fd/{fd}") == terminal
+                         for fd in os.listdir(f"/proc/{pid}/fd"))
+        except OSError:
+            pass
+    return count
 
 
 def read_state(path):
