@@ -43,8 +43,8 @@ std::uint32_t WireTimeMs(const PortSettings& settings, std::size_t characters);
 // returns once the bytes are out, plus 500 ms for the port itself.
 std::uint32_t WriteTimeoutMs(const PortSettings& settings);
 
-// The most a module may take to answer: 200 ms after the request has left the line (its own
-// wire time is counted from the moment it was handed to the port), plus the reply's wire time.
+// The most a module may take to answer, counted from the moment the request is handed to the
+// port: the request's wire time (it may still be on the line), 200 ms, the reply's wire time.
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings);
 
 // The quiet a request waits for after the line's last frame, in whole steps of a millisecond

@@ -80,6 +80,9 @@ def main():
                 status = program.returncode
         with open(output_path, errors="replace") as output:
             sys.stdout.write(output.read().replace("\r\n", "\n"))
+    except harness.PrefixNotReady as error:
+        print(f"run_with_modules: {error}")
+        status = 2
     finally:
         for number in coms.values():
             prefix.map(number, None)
