@@ -110,7 +110,12 @@ void CaptionOkButton::Paint(HWND dialog) const {
     HGDIOBJ oldFont = ::SelectObject(dc, font != nullptr ? font : ::GetStockObject(SYSTEM_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-    ::DrawTextW(dc, L"OK", 2, &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // Centred by its capitals, which stand between the font's internal leading and its
+    // baseline, rather than by the character cell: the face can be lower than the cell.
+    TEXTMETRICW metrics = {};
+    ::GetTextMetricsW(dc, &metrics);
+    button.top = (button.top + button.bottom - metrics.tmInternalLeading - metrics.tmAscent) / 2;
+    ::DrawTextW(dc, L"OK", 2, &button, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
     ::SelectObject(dc, oldFont);
     ::ReleaseDC(dialog, dc);
 }
