@@ -218,7 +218,8 @@ def check_row(h, dpi, seen, base):
         wrong += [(control["text"] or control["id"],) + w
                   for w in off_scale(lengths(rect), lengths(rect96), scale, slack)]
     h.check(f"{dpi} DPI: each control's rectangle is the 96-DPI one x {scale}",
-            not wrong and len(seen["controls"]) == len(base["controls"]) == 14, str(wrong))
+            not wrong and len(seen["controls"]) == len(base["controls"]) == 14,
+            f"{len(seen['controls'])} controls; {len(wrong)} lengths off, first {wrong[:4]}")
     cut = [f"{c['text']} {c['extent']} in {size_of(c['rect'])}" for c in seen["controls"]
            if is_label(c) and not text_fits(c)]
     h.check(f"{dpi} DPI: every label's text fits its control", not cut, "; ".join(cut))
