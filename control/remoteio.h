@@ -1,5 +1,9 @@
 /* The device library remoteio.dll: open a serial port, write one analog output value to a
-   remote I/O module on it, close the port. C linkage, undecorated names. */
+   remote I/O module on it, close the port. C linkage, undecorated names.
+
+   The three exports use the C calling convention, cdecl on 32-bit Windows (the C default: no
+   __stdcall, names without decoration), so any C compiler's default declaration calls them. Each
+   returns within a bound set by the line's rate: nothing waits forever. */
 #ifndef REMOTEIO_H
 #define REMOTEIO_H
 
@@ -37,15 +41,45 @@ typedef void* RIO_HANDLE;
 /* A Modbus exception reply with code c (0..255) gives RIO_ERR_EXCEPTION_BASE - c. */
 #define RIO_ERR_EXCEPTION_BASE (-100)
 
-/* Opens "COM<n>:,<baud>,<parity N|E|O>,<data bits 7|8>,<stop bits 1|2>" at 110 baud or more;
-   0 on failure, also where the port reports another rate than it was given. */
+/* Opens \\.\COM<n> for this library's use alone and returns its handle. portOpenString is a
+   NUL-terminated ASCII text, read exactly (no spaces, no sign or leading zero, at most 48
+   characters):
+
+       COM<n>:,<baud>,<parity>,8,<stop bits>
+
+   n is 1 or more; baud is 110 or more and must be a rate the port runs (read back, it reports
+   the rate it was given); parity is N, E or O; stop bits are 1 or 2. Modbus RTU frames are
+   8-bit, so 7 data bits are refused. Up to 16 ports are open at once through the library; the
+   port stays open until uart_Close. Read the last error only after a 0: a call that succeeds
+   may leave any value there. */
 REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
 
-/* Writes value to a channel of the module whose address is slot's low 8 bits. */
+/* uart_Open returns 0 and sets the thread's last error (GetLastError) to one of these:
+    ERROR_INVALID_PARAMETER (87)  the text is null or not the open string above as read, or it
+        asks for what Modbus RTU cannot carry: a rate below 110, 7 data bits
+    ERROR_FILE_NOT_FOUND (2)  no such port
+    ERROR_ACCESS_DENIED (5)  the port is in use: open through another handle of this library,
+        or held by another program
+    ERROR_INVALID_FUNCTION (1)  not a serial port: the device takes no line settings
+    ERROR_NOT_SUPPORTED (50)  the port does not run the line settings: it refused them, or,
+        read back, runs at another rate than it was given
+    ERROR_GEN_FAILURE (31)  the serial port failed while being set up (read-back, timeouts,
+        discarding its input)
+    ERROR_TOO_MANY_OPEN_FILES (4)  16 ports are open through this library already: close one
+    ERROR_OPEN_FAILED (110)  the system could not open the port for another reason and gave no
+        code, or one that would read as an entry above; any other code of the system's is
+        passed through as the system gave it */
+
+/* Writes value to channel of the module whose address is slot's low 8 bits (slot is the
+   address OR REMOTE_IO_FLAG): Modbus RTU function 16, two holding registers from 2 x channel,
+   the float as IEEE-754 single, high word first. totalChannels is the
+   module's channel count as the caller knows it. RIO_OK once the module confirmed the write,
+   else one of the codes above. */
 REMOTEIO_API int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
                              float value);
 
-/* Closes the port and forgets the handle. */
+/* Closes the port and forgets the handle: RIO_OK, RIO_ERR_BAD_HANDLE for a handle that is not
+   open, or RIO_ERR_CLOSE. */
 REMOTEIO_API int uart_Close(RIO_HANDLE port);
 
 #ifdef __cplusplus

@@ -33,6 +33,10 @@ HMODULE LoadSystemLibrary(const wchar_t* name) {
     // The loader's search keeps the redirection to the DLL version the manifest asks for.
     if (LoaderSearchesSystemFolderAlone())
         return ::LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return LoadSystemLibraryByPath(name);
+}
+
+HMODULE LoadSystemLibraryByPath(const wchar_t* name) {
     wchar_t path[MAX_PATH];
     const UINT folder = SystemFolder(path);
     const std::size_t length = std::wcslen(name);

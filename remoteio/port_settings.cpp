@@ -94,6 +94,8 @@ OpenFault ReadOpenRequest(const char* text, PortSettings& settings) {
         return OpenFault::UnreadableText;
     if (read->baudRate < kLowestBaudRate)
         return OpenFault::BaudBelowLowest;
+    if (read->dataBits != kModbusDataBits)
+        return OpenFault::DataBitsNotCarried;
     settings = *read;
     return OpenFault::None;
 }

@@ -14,7 +14,7 @@ struct PortSettings {
     std::uint32_t port = 0;     // n of COM<n>, 1 or more
     std::uint32_t baudRate = 0; // 1 or more
     Parity parity = Parity::None;
-    std::uint8_t dataBits = 8; // 7 or 8
+    std::uint8_t dataBits = 8; // 7 or 8 as read; only 8 is opened
     std::uint8_t stopBits = 1; // 1 or 2
 };
 
@@ -22,12 +22,15 @@ struct PortSettings {
 // port at 38400 while the waits for it would follow the rate asked, up to minutes).
 constexpr std::uint32_t kLowestBaudRate = 110;
 
+// Modbus RTU frames are 8-bit: a 7-bit line would cut every byte of 0x80 or more.
+constexpr std::uint8_t kModbusDataBits = 8;
+
 // Reads "COM<n>:,<baud>,<N|E|O>,<7|8>,<1|2>" exactly: decimal numbers without sign or leading
 // zero, nothing before or after. Anything else, n 0 or baud 0 gives no settings.
 std::optional<PortSettings> ParsePortOpenString(const char* text);
 
-// Reads uart_Open's text and checks its rate: OpenFault::None and the settings, else
-// UnreadableText or BaudBelowLowest (settings then unchanged).
+// Reads uart_Open's text and checks what the protocol needs of it: OpenFault::None and the
+// settings, else UnreadableText, BaudBelowLowest or DataBitsNotCarried (settings then unchanged).
 OpenFault ReadOpenRequest(const char* text, PortSettings& settings);
 
 // Bits one character takes on the line: start bit, data bits, parity bit, stop bits.

@@ -16,8 +16,8 @@ HANDLE SystemHandle(const OpenPort& port) {
 }
 
 // Opens the port the text names and enters it in the table: OpenFault::None and its handle,
-// else why not (handle 0, nothing left open).
-OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle) {
+// else why not (handle 0, nothing left open; CreateFileW's code in systemError where it failed).
+OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle, DWORD& systemError) {
     handle = nullptr;
     PortSettings settings;
     const OpenFault read = ReadOpenRequest(portOpenString, settings);
@@ -27,7 +27,7 @@ OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle) {
     if (g_ports.Holds(settings.port))
         return OpenFault::AlreadyOpen;
     HANDLE system = INVALID_HANDLE_VALUE;
-    const OpenFault opened = Win32SerialLine::Open(settings, system);
+    const OpenFault opened = Win32SerialLine::Open(settings, system, systemError);
     if (opened != OpenFault::None)
         return opened;
     handle = g_ports.Add({reinterpret_cast<std::uintptr_t>(system), settings});
@@ -42,7 +42,10 @@ OpenFault OpenEntry(const char* portOpenString, RIO_HANDLE& handle) {
 
 extern "C" RIO_HANDLE uart_Open(const char* portOpenString) {
     RIO_HANDLE handle = nullptr;
-    OpenEntry(portOpenString, handle); // the caller learns only that the handle is 0
+    DWORD systemError = ERROR_SUCCESS;
+    const OpenFault fault = OpenEntry(portOpenString, handle, systemError);
+    if (fault != OpenFault::None)
+        SetLastError(OpenFaultLastError(fault, systemError));
     return handle;
 }
 

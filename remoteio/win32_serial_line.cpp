@@ -31,16 +31,16 @@ OpenFault Configure(HANDLE port, const PortSettings& settings) {
     DCB dcb;
     dcb.DCBlength = sizeof(dcb);
     if (!GetCommState(port, &dcb))
-        return OpenFault::NotConfigurable;
+        return OpenFault::NotASerialPort;
     dcb = MakeDcb(settings, dcb);
     if (!SetCommState(port, &dcb))
-        return OpenFault::NotConfigurable;
+        return OpenFault::SettingsRefused;
     // A rate the port cannot run may be taken without a word and replaced by another (Wine
     // runs the port at 38400 then): the waits would then be wrong for the line.
     DCB reported;
     reported.DCBlength = sizeof(reported);
     if (!GetCommState(port, &reported))
-        return OpenFault::NotConfigurable;
+        return OpenFault::PortFailed;
     if (reported.BaudRate != dcb.BaudRate)
         return OpenFault::RateNotKept;
 
@@ -48,18 +48,20 @@ OpenFault Configure(HANDLE port, const PortSettings& settings) {
     timeouts.ReadTotalTimeoutConstant = 1;
     timeouts.WriteTotalTimeoutConstant = WriteTimeoutMs(settings);
     if (!SetCommTimeouts(port, &timeouts) || !PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR))
-        return OpenFault::NotConfigurable;
+        return OpenFault::PortFailed;
     return OpenFault::None;
 }
 
 } // namespace
 
-OpenFault Win32SerialLine::Open(const PortSettings& settings, HANDLE& port) {
+OpenFault Win32SerialLine::Open(const PortSettings& settings, HANDLE& port, DWORD& systemError) {
     wchar_t name[24];
     DeviceName(settings.port, name);
     port = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE)
-        return OpenFault::NoSuchPort;
+    if (port == INVALID_HANDLE_VALUE) {
+        systemError = GetLastError();
+        return OpenFault::NotOpened;
+    }
     const OpenFault configured = Configure(port, settings);
     if (configured != OpenFault::None) {
         CloseHandle(port);

@@ -12,8 +12,9 @@ class Win32SerialLine final : public SerialLine {
 public:
     // Opens \\.\COM<n> for exclusive use with the settings (MakeDcb's DCB), checks that the port
     // reports the rate it was given, bounds writes by WriteTimeoutMs and discards input.
-    // OpenFault::None and the port, else why not (nothing is left open).
-    static OpenFault Open(const PortSettings& settings, HANDLE& port);
+    // OpenFault::None and the port, else why not (nothing is left open); where CreateFileW
+    // failed (OpenFault::NotOpened), systemError holds its code.
+    static OpenFault Open(const PortSettings& settings, HANDLE& port, DWORD& systemError);
     static bool Close(HANDLE port);
 
     // An open port at these settings; they give the bound of each write.

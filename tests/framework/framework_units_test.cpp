@@ -1,6 +1,7 @@
 // Tests of the framework's parts that need no running dialog: the application title, the
 // centring arithmetic, the message box form, the string table, the report of a caught
-// failure, the common controls, dialog templates and dialog-init data.
+// failure, the common controls and their loading from the system folder, dialog templates and
+// dialog-init data.
 #include "centring.h"
 #include "common_controls.h"
 #include "dialog_driver.h"
@@ -8,12 +9,14 @@
 #include "framework.h"
 #include "message_box_catcher.h"
 #include "recording_app.h"
+#include "system_library.h"
 #include "test_dialog.h"
 #include "test_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwctype>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -246,6 +249,34 @@ TEST_F(PlantedCommctrl, IsNeverLoadedTheSystemsLibraryIs) {
             ::FreeLibrary(bare);
         Remove();
     }
+}
+
+std::wstring Lowered(std::wstring text) {
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(::towlower(c));
+    return text;
+}
+
+// The fallback where the loader has no system-folder search, which Wine always has: the system
+// folder's own COMCTL32.DLL by its full path, and no COMMCTRL.DLL from beside the program.
+TEST_F(PlantedCommctrl, ByTheSystemFoldersPathTheSystemsLibraryIsLoadedAndNoOther) {
+    wchar_t system[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    HMODULE controls = LoadSystemLibraryByPath(L"COMCTL32.DLL");
+    ASSERT_NE(controls, nullptr);
+    wchar_t loaded[MAX_PATH] = {};
+    ::GetModuleFileNameW(controls, loaded, MAX_PATH);
+    ::FreeLibrary(controls);
+    EXPECT_EQ(Lowered(loaded), Lowered(std::wstring(system, length) + L"\\comctl32.dll"));
+
+    const std::wstring programFolder = ProgramFolder();
+    Plant(programFolder.substr(0, programFolder.size() - 1));
+    HMODULE planted = LoadSystemLibraryByPath(L"COMMCTRL.DLL");
+    EXPECT_EQ(planted, nullptr) << "the system folder has no COMMCTRL.DLL";
+    EXPECT_FALSE(PlantedLibraryRan());
+    if (planted != nullptr)
+        ::FreeLibrary(planted);
 }
 
 DWORD ExStyleOf(const DialogTemplate& t, bool extended) {

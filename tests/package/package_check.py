@@ -1,21 +1,26 @@
 #!/usr/bin/python3
-# What a RemoteAO zip holds: exactly its six files in one folder, the program and library of the
-# package's machine type, stripped, within the size budget, needing only Windows' own DLLs, the
-# library's three plain export names, a header and import library that a C program of one's own
-# builds against, and readable text files.
+# What a RemoteAO zip holds: exactly its files in one folder, the program and library of the
+# package's machine type, stripped, hardened, within the size budget, needing only Windows' own
+# DLLs, the library's three plain export names, a header and import library that a C program of
+# one's own builds against, and readable text files.
 """tools/python package_check.py --zip ZIP --system win64|win32 --objdump OBJDUMP --cc C_COMPILER
+    --program RemoteAO.exe --library remoteio.dll
+
+--program and --library are the build's own, unstripped: the stack protector is read from
+their symbols.
 
 Exits 0 when every check passed; prints one line per check."""
 
 import argparse
 import os
-import struct
+import re
 import subprocess
 import sys
 import tempfile
 import zipfile
 
 import harness
+import pe_image as pe
 
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
 FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "README.txt",
@@ -28,18 +33,6 @@ BUDGET = 256 * 1024  # program and library together, stripped
 CHECKS = harness.Checks()
 CHECKS.noun = "check"
 check = CHECKS.check
-
-
-def pe_header(data):
-    """(machine, optional header magic, number of COFF symbols) of a PE image."""
-    if data[:2] != b"MZ":
-        return None
-    at = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[at:at + 4] != b"PE\0\0":
-        return None
-    machine, _, _, _, symbols = struct.unpack_from("<HHIII", data, at + 4)
-    magic = struct.unpack_from("<H", data, at + 24)[0]
-    return machine, magic, symbols
 
 
 def objdump(tool, *args):
@@ -69,6 +62,8 @@ def main():
     parser.add_argument("--system", required=True, choices=sorted(MACHINES))
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--cc", required=True)
+    parser.add_argument("--program", required=True, help="the build's RemoteAO.exe, unstripped")
+    parser.add_argument("--library", required=True, help="the build's remoteio.dll, unstripped")
     args = parser.parse_args()
     machine, magic = MACHINES[args.system]
     folder = os.path.basename(args.zip)[:-len(".zip")]
@@ -94,11 +89,14 @@ def check_binaries(args, files, machine, magic):
         with open(files[name], "rb") as f:
             data = f.read()
         sizes += len(data)
-        header = pe_header(data)
+        image = pe.PeImage(data)
+        header = (image.machine, image.magic, image.symbols) if image.valid else None
         check(f"{name} is a PE image for machine {machine:#x}",
-              header is not None and header[:2] == (machine, magic), f"{header}")
-        check(f"{name} is stripped", header is not None and header[2] == 0, f"{header}")
+              image.valid and header[:2] == (machine, magic), f"{header}")
+        check(f"{name} is stripped", image.valid and image.symbols == 0, f"{header}")
         dump = objdump(args.objdump, "-p", files[name])
+        if image.valid:
+            check_hardening(args, name, image, files[name], dump)
         imports = [dll.lower() for dll in imported_dlls(dump)]
         allowed = SYSTEM_DLLS | ({"remoteio.dll"} if name == "RemoteAO.exe" else set())
         check(f"{name} needs only Windows' own DLLs" +
@@ -116,6 +114,67 @@ def check_binaries(args, files, machine, magic):
     wanted = "pe-x86-64" if args.system == "win64" else "pe-i386"
     check(f"remoteio.lib is an import library of {wanted} objects", formats == {wanted},
           f"{formats}")
+
+
+# The DllCharacteristics each shipped image must have (True) or must not have (False): ASLR with
+# high entropy on 64-bit, NX, TS-aware on the program, NO_SEH on 32-bit; no CFG, which gcc
+# cannot emit, and no Force Integrity, which refuses to load an unsigned image.
+HARDENING = [
+    ("DYNAMIC_BASE", pe.DYNAMIC_BASE, lambda system, name: True, True),
+    ("NX_COMPAT", pe.NX_COMPAT, lambda system, name: True, True),
+    ("HIGH_ENTROPY_VA", pe.HIGH_ENTROPY_VA, lambda system, name: system == "win64", True),
+    ("NO_SEH", pe.NO_SEH, lambda system, name: system == "win32", True),
+    ("TERMINAL_SERVER_AWARE", pe.TERMINAL_SERVER_AWARE,
+     lambda system, name: name == "RemoteAO.exe", True),
+    ("GUARD_CF", pe.GUARD_CF, lambda system, name: True, False),
+    ("FORCE_INTEGRITY", pe.FORCE_INTEGRITY, lambda system, name: True, False),
+]
+# What registers or runs an SEH handler on 32-bit: the exception list at fs:0, and the run
+# time's frame handlers.
+SEH_LIST = re.compile(r"%fs:(\(%\w+\)|0x0(?![0-9a-fx]))")
+SEH_IMPORTS = ("_except_handler", "__C_specific_handler", "__CxxFrameHandler", "RtlUnwind")
+
+
+def check_hardening(args, name, image, path, dump):
+    flags = image.dll_characteristics
+    for flag, bit, applies, wanted in HARDENING:
+        if applies(args.system, name):
+            check(f"{name} is {'' if wanted else 'not '}marked {flag}",
+                  bool(flags & bit) == wanted, f"DllCharacteristics {flags:#06x}")
+    check(f"{name} keeps its relocations (ASLR can move it)", image.has_relocations())
+    if args.system == "win32":
+        code = objdump(args.objdump, "-d", path)
+        touching = [line.strip() for line in code.splitlines() if SEH_LIST.search(line)]
+        imported = [entry for entry in SEH_IMPORTS if entry in dump]
+        check(f"{name} registers no SEH handler (no fs:0 access, no frame handler imported)",
+              not touching and not imported, f"{touching[:3]} {imported}")
+        check(f"{name} has no SafeSEH table or .sxdata", ".sxdata" not in image.sections,
+              f"{sorted(image.sections)}")
+    built = args.program if name == "RemoteAO.exe" else args.library
+    with open(built, "rb") as f:
+        unstripped = pe.PeImage(f.read())
+    check(f"{name} holds the code of the build's {os.path.basename(built)}",
+          unstripped.valid and unstripped.sections.get(".text") == image.sections.get(".text"))
+    protected = stack_protected_functions(objdump(args.objdump, "-d", built))
+    check(f"{name} has the stack protector in its functions",
+          bool(protected), f"{len(protected)} functions call __stack_chk_fail")
+    check(f"{name} takes the stack guard from runtime/ (no advapi32, as libssp's start-up)",
+          "advapi32.dll" not in dump.lower())
+
+
+def stack_protected_functions(code):
+    """The functions of a disassembly that call __stack_chk_fail (on a guard overwritten)."""
+    functions, current = set(), None
+    for line in code.splitlines():
+        start = re.match(r"^[0-9a-f]+ <([^>]+)>:$", line)
+        if start:
+            current = start.group(1)
+        elif re.search(r"\scall\s+[0-9a-f]+ <_{0,3}_stack_chk_fail>", line) and current:
+            functions.add(current)
+    functions.discard("__stack_chk_fail")
+    functions.discard("___stack_chk_fail")
+    return functions
+
 
 
 def check_texts(args, files):

@@ -25,11 +25,11 @@ TEST(LineDcb, SettingsReachTheirFields) {
     };
     const Case cases[] = {
         {{2, 115200, Parity::None, 8, 1}, 8, NOPARITY, ONESTOPBIT, FALSE},
-        {{2, 9600, Parity::Even, 7, 2}, 7, EVENPARITY, TWOSTOPBITS, TRUE},
+        {{2, 9600, Parity::Even, 8, 2}, 8, EVENPARITY, TWOSTOPBITS, TRUE},
         {{2, 19200, Parity::Odd, 8, 1}, 8, ODDPARITY, ONESTOPBIT, TRUE},
         {{2, 110, Parity::Even, 8, 2}, 8, EVENPARITY, TWOSTOPBITS, TRUE},
-        {{2, 4000000, Parity::Odd, 7, 1}, 7, ODDPARITY, ONESTOPBIT, TRUE},
-        {{2, 1200, Parity::None, 7, 2}, 7, NOPARITY, TWOSTOPBITS, FALSE},
+        {{2, 4000000, Parity::Odd, 8, 1}, 8, ODDPARITY, ONESTOPBIT, TRUE},
+        {{2, 1200, Parity::None, 8, 2}, 8, NOPARITY, TWOSTOPBITS, FALSE},
     };
     // From a port that reports nothing set and from one that reports everything set.
     for (const unsigned char fill : {0x00, 0xFF}) {

@@ -1,5 +1,5 @@
-// Tests of the port open string reader, the lowest rate an open takes, and the wire times and
-// write and reply timeouts the settings lead to.
+// Tests of the port open string reader, the settings an open refuses (rates below the lowest,
+// 7 data bits), and the wire times and write and reply timeouts the settings lead to.
 #include "port_settings.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ TEST(PortOpenString, AcceptedForms) {
     };
     const Case cases[] = {
         {"COM2:,115200,N,8,1", 2, 115200, Parity::None, 8, 1},
-        {"COM1:,9600,E,7,2", 1, 9600, Parity::Even, 7, 2},
+        {"COM1:,9600,E,7,2", 1, 9600, Parity::Even, 7, 2}, // read, then refused by the open
         {"COM32:,300,O,8,2", 32, 300, Parity::Odd, 8, 2},
         {"COM4294967295:,4294967295,N,8,1", 4294967295u, 4294967295u, Parity::None, 8, 1},
         {"COM2:,3000000000,N,8,1", 2, 3000000000u, Parity::None, 8, 1},
@@ -93,7 +93,7 @@ TEST(PortOpenString, RefusedForms) {
     EXPECT_FALSE(ParsePortOpenString(longText.c_str()).has_value());
 }
 
-TEST(OpenRequest, RatesBelowTheLowestStandardOneAreRefused) {
+TEST(OpenRequest, SettingsModbusRtuCannotCarryAreRefused) {
     struct Case {
         const char* text;
         OpenFault fault;
@@ -101,7 +101,7 @@ TEST(OpenRequest, RatesBelowTheLowestStandardOneAreRefused) {
     const Case cases[] = {
         {"COM2:,1,N,8,1", OpenFault::BaudBelowLowest},
         {"COM2:,10,N,8,1", OpenFault::BaudBelowLowest},
-        {"COM2:,50,E,7,2", OpenFault::BaudBelowLowest},
+        {"COM2:,50,E,8,2", OpenFault::BaudBelowLowest},
         {"COM2:,75,N,8,1", OpenFault::BaudBelowLowest},
         {"COM2:,109,N,8,1", OpenFault::BaudBelowLowest},
         {"COM2:,110,N,8,1", OpenFault::None},
@@ -111,9 +111,17 @@ TEST(OpenRequest, RatesBelowTheLowestStandardOneAreRefused) {
         {"COM2:,0,N,8,1", OpenFault::UnreadableText},
         {"COM2:,109,X,8,1", OpenFault::UnreadableText},
         {"COM2:,110,N,8,1 ", OpenFault::UnreadableText},
+        {nullptr, OpenFault::UnreadableText},
+        // An 8-bit frame on a 7-bit line loses the top bit of every byte.
+        {"COM2:,9600,E,7,2", OpenFault::DataBitsNotCarried},
+        {"COM2:,115200,N,7,1", OpenFault::DataBitsNotCarried},
+        {"COM2:,115200,O,7,1", OpenFault::DataBitsNotCarried},
+        {"COM2:,50,N,7,1", OpenFault::BaudBelowLowest}, // the rate is read first
+        {"COM2:,115200,E,8,2", OpenFault::None},
+        {"COM2:,115200,O,8,1", OpenFault::None},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text == nullptr ? "null" : c.text);
         PortSettings settings;
         settings.port = 99;
         EXPECT_EQ(ReadOpenRequest(c.text, settings), c.fault);
@@ -134,7 +142,7 @@ TEST(LineTimes, WireTimeAndTimeouts) {
         {"COM2:,115200,N,8,1", 10, 2, 1, 502, 203}, // 1.13 ms and 0.69 ms, rounded up
         {"COM2:,9600,N,8,1", 10, 14, 9, 514, 223},  // 13.5 ms and 8.3 ms
         {"COM2:,9600,E,8,2", 12, 17, 10, 517, 227},
-        {"COM2:,1200,O,7,1", 10, 109, 67, 609, 376},
+        {"COM2:,1200,O,8,1", 11, 120, 74, 620, 394},
         {"COM2:,200,N,8,1", 10, 650, 400, 1150, 1250},        // beyond the fixed 500 ms it replaced
         {"COM2:,110,N,8,1", 10, 1182, 728, 1682, 2110},       // the lowest rate an open takes
         {"COM2:,110,E,8,2", 12, 1419, 873, 1919, 2492},       // the longest waits of any open

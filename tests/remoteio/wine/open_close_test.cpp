@@ -1,6 +1,7 @@
 // uart_Open and uart_Close under Wine: refused open strings, rates below the lowest standard
-// one or that the port does not keep, unmapped ports and devices that are no serial port give 0,
-// a port is held exclusively, and unknown, closed or stale handles are refused by every operation.
+// one or that the port does not keep, 7 data bits, unmapped ports and devices that are no serial
+// port give 0 and say why in the last error, a port is held exclusively, and unknown, closed or
+// stale handles are refused by every operation.
 #include "peer_environment.h"
 #include "remoteio.h"
 #include "sim_state.h"
@@ -17,6 +18,59 @@ class OpenClose : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(PeersGiven()) << kNoPeers; }
 };
+
+// What a refused uart_Open of text left in the last error; 0 where the library said nothing
+// (the last error is cleared before the call), -1 where the port opened after all.
+DWORD RefusalError(const char* text) {
+    SetLastError(ERROR_SUCCESS);
+    const RIO_HANDLE port = uart_Open(text);
+    const DWORD error = GetLastError();
+    if (port != nullptr) {
+        uart_Close(port);
+        return static_cast<DWORD>(-1);
+    }
+    return error;
+}
+
+TEST_F(OpenClose, EachRefusalSetsItsLastError) {
+    const std::string sim = SimCom();
+    const RIO_HANDLE held = uart_Open(OpenString(FaultCom()).c_str());
+    ASSERT_NE(held, nullptr);
+    struct Case {
+        const char* what;
+        std::string text;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"not an open string", "COM" + sim, ERROR_INVALID_PARAMETER},
+        {"parity M", OpenString(sim, "115200,M,8,1"), ERROR_INVALID_PARAMETER},
+        {"rate below 110", OpenString(sim, "109,N,8,1"), ERROR_INVALID_PARAMETER},
+        {"7 data bits, even parity", OpenString(sim, "9600,E,7,2"), ERROR_INVALID_PARAMETER},
+        {"7 data bits, no parity", OpenString(sim, "115200,N,7,1"), ERROR_INVALID_PARAMETER},
+        {"no COM250", "COM250:,115200,N,8,1", ERROR_FILE_NOT_FOUND},
+        {"no COM4294967295", "COM4294967295:,115200,N,8,1", ERROR_FILE_NOT_FOUND},
+        // The prefix reserves COM1 to COM32 with an empty mapping (so that Wine gives them to
+        // none of the machine's devices); Wine opens such a port as a device that has no line
+        // settings, where Windows would find no port.
+        {"reserved, left unmapped", OpenString(UnmappedCom()), ERROR_INVALID_FUNCTION},
+        {"open through another handle", OpenString(FaultCom()), ERROR_ACCESS_DENIED},
+        {"a plain file", OpenString(NotAPortCom()), ERROR_INVALID_FUNCTION},
+        {"a rate Wine runs at 38400", OpenString(sim, "12345,N,8,1"), ERROR_NOT_SUPPORTED},
+        {"56000 baud, run at 38400", OpenString(sim, "56000,N,8,1"), ERROR_NOT_SUPPORTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": \"" << c.text << "\"");
+        EXPECT_EQ(RefusalError(c.text.c_str()), c.error);
+    }
+    EXPECT_EQ(RefusalError(nullptr), DWORD{ERROR_INVALID_PARAMETER});
+    EXPECT_EQ(uart_Close(held), RIO_OK);
+
+    // A successful open after them all works as before: its handle writes and closes.
+    const RIO_HANDLE port = uart_Open(OpenString(sim).c_str());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(pac_WriteAO(port, 0x1003, 0, 4, 1.0f), RIO_OK);
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+}
 
 TEST_F(OpenClose, RefusedOpenStringsGiveZero) {
     const std::string sim = SimCom();
@@ -65,7 +119,7 @@ TEST_F(OpenClose, RatesThePortCannotRunGiveZeroAndSendNothing) {
         {"1,N,8,1", false},  // Wine would run the port at 38400
         {"10,N,8,1", false}, // (and say so)
         {"50,N,8,1", false}, // runs on Linux, but below the lowest standard rate
-        {"75,E,7,2", false},     {"109,N,8,1", false},
+        {"75,E,8,2", false},     {"109,N,8,1", false},
         {"110,N,8,1", true},                             // the lowest standard rate
         {"300,O,8,2", true},     {"12345,N,8,1", false}, // Wine runs the port at 38400 and says so
         {"56000,N,8,1", false},  {"3000000000,N,8,1", false},
@@ -93,12 +147,6 @@ TEST_F(OpenClose, RatesThePortCannotRunGiveZeroAndSendNothing) {
     EXPECT_EQ(after.bytes, before.bytes + 13);
     EXPECT_EQ(after.frames, before.frames + 1);
     EXPECT_EQ(after.line, "110 N 8 1");
-}
-
-TEST_F(OpenClose, PortNotMappedGivesZero) {
-    EXPECT_EQ(uart_Open(OpenString(UnmappedCom()).c_str()), nullptr);
-    EXPECT_EQ(uart_Open("COM250:,115200,N,8,1"), nullptr);
-    EXPECT_EQ(uart_Open("COM4294967295:,115200,N,8,1"), nullptr);
 }
 
 TEST_F(OpenClose, DeviceThatIsNotASerialPortGivesZero) {

@@ -111,7 +111,7 @@ TEST_F(SimModule, LineSettingsReachThePort) {
         const char* line;
         const char* seen;
     };
-    const Case cases[] = {{"9600,E,7,2", "9600 N 8 2"},
+    const Case cases[] = {{"9600,E,8,2", "9600 N 8 2"},
                           {"19200,O,8,1", "19200 N 8 1"},
                           {"1200,N,8,2", "1200 N 8 2"},
                           {"115200,N,8,1", "115200 N 8 1"}};
