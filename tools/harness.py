@@ -280,10 +280,11 @@ def fault_peer(work, name="fault"):
     return Peer(work, name, "fault_peer.py")
 
 
-def prompt_module(work, name, delay_ms=0):
+def prompt_module(work, name, delay_ms=0, held=()):
+    """held: ("04", FILE) makes the requests to module 04 wait for FILE to exist."""
     stats = os.path.join(work, f"{name}.stats")
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
-                "--stats", stats, state=stats)
+                "--stats", stats, *(["--held", ":".join(held)] if held else []), state=stats)
 
 
 def holders(terminal, prefix):
