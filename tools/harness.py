@@ -49,6 +49,7 @@ PORTS = [
     ("bench/run", "bench", 8, "wire", "prompt responder counting the bytes"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
+    ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
 ]
 
 
