@@ -52,8 +52,8 @@ CaptionButtons SystemCaptionButtons(HWND dialog, const RECT& window) {
 }
 
 // Asks a desktop compositor, where the system has one, to leave the frame to the window.
-void KeepFrameDrawnByWindow(HWND dialog) {
-    HMODULE dwm = LoadSystemLibrary(L"dwmapi.dll");
+void KeepFrameDrawnByWindow(HWND dialog, SystemLibraryLoader load) {
+    HMODULE dwm = load(L"dwmapi.dll");
     if (dwm == nullptr)
         return;
     using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
@@ -72,9 +72,9 @@ void CaptionOkButton::Reset(bool enabled) {
     m_pushed = false;
 }
 
-void CaptionOkButton::Start(HWND dialog) const {
+void CaptionOkButton::Start(HWND dialog, SystemLibraryLoader load) const {
     if (m_enabled)
-        KeepFrameDrawnByWindow(dialog);
+        KeepFrameDrawnByWindow(dialog, load);
 }
 
 RECT CaptionOkButton::ButtonRect(HWND dialog) {

@@ -2,6 +2,8 @@
 // in the dialog's caption left of the caption buttons, pressed with the mouse, it sends IDOK.
 #pragma once
 
+#include "system_library.h"
+
 #include <windows.h>
 
 class CaptionOkButton {
@@ -13,8 +15,8 @@ public:
     bool IsEnabled() const { return m_enabled; }
 
     // Before the window is first shown: where a desktop compositor would draw the frame (and
-    // hide the button), the window draws its frame itself.
-    void Start(HWND dialog) const;
+    // hide the button), the window draws its frame itself. dwmapi.dll comes from `load`.
+    void Start(HWND dialog, SystemLibraryLoader load = LoadSystemLibrary) const;
 
     // The button's area in the dialog's window coordinates: each of its pixels answers
     // kHitCode, and it ends where the caption buttons begin, as the system reports them.

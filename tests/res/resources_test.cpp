@@ -327,6 +327,23 @@ TEST(Resources, ManifestRunsAsInvokerOnTodaysWindowsAtTheScreensDpiWithCommonCon
     EXPECT_EQ(manifest.find("PerMonitor"), std::string::npos);
 }
 
+// The program's manifest is, byte for byte, the file whose XML manifest_check.py reads.
+TEST(Resources, ManifestIsTheFileThatIsCheckedAsXml) {
+    HANDLE file = CreateFileW(REMOTEAO_MANIFEST, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    std::vector<std::uint8_t> bytes(64 * 1024);
+    DWORD read = 0;
+    const BOOL readAll =
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    ASSERT_TRUE(readAll);
+    ASSERT_LT(read, bytes.size());
+    bytes.resize(read);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(Resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID, kEnglishUs), bytes);
+}
+
 TEST(Resources, ManifestsActivationContextBringsCommonControlsSix) {
     ACTCTXW context = {};
     context.cbSize = sizeof context;
