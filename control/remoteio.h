@@ -72,9 +72,11 @@ REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
 
 /* Writes value to channel of the module whose address is slot's low 8 bits (slot is the
    address OR REMOTE_IO_FLAG): Modbus RTU function 16, two holding registers from 2 x channel,
-   the float as IEEE-754 single, high word first. totalChannels is the
-   module's channel count as the caller knows it. RIO_OK once the module confirmed the write,
-   else one of the codes above. */
+   the float's 32 bits (IEEE-754 single) high word first, exactly as the argument holds them,
+   NaNs included, on both word sizes (a 32-bit caller that computes in the x87 unit may itself
+   have quieted a signalling NaN before the call). totalChannels is the module's channel count
+   as the caller knows it. RIO_OK once the module confirmed the write, else one of the codes
+   above. */
 REMOTEIO_API int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
                              float value);
 

@@ -24,7 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 // bytes (0: all at once); bits 4-7: each piece 16 ms times that after the one before.
 struct Case {
     WriteTarget target;
-    float value = 0;
+    std::uint32_t valueBits = 0; // a float's bits, as pac_WriteAO hands them on
     std::size_t piece = 0;
     std::uint32_t gapMs = 0;
     Bytes reply;
@@ -38,7 +38,7 @@ Case ReadCase(const std::uint8_t* data, std::size_t size) {
     std::memcpy(header, data, std::min(size, kHeaderSize));
     c.target.module = header[0];
     c.target.firstRegister = static_cast<std::uint16_t>(header[1] << 8 | header[2]);
-    std::memcpy(&c.value, header + 3, sizeof c.value);
+    std::memcpy(&c.valueBits, header + 3, sizeof c.valueBits);
     const std::uint8_t mode = header[7];
     c.piece = (mode >> 1) & 7;
     c.gapMs = 16u * (mode >> 4);
@@ -71,7 +71,7 @@ bool ValidCrc(std::span<const std::uint8_t> frame) {
 
 // The one reply that confirms the write: the request's first six bytes and their CRC.
 bool IsConfirmation(const Case& c, std::span<const std::uint8_t> reply) {
-    const auto request = BuildWriteRequest(c.target, c.value);
+    const auto request = BuildWriteRequest(c.target, c.valueBits);
     return reply.size() == kWriteReplySize &&
            std::equal(reply.begin(), reply.begin() + 6, request.begin()) && ValidCrc(reply);
 }
@@ -190,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckVerdict(c, reply, CheckWriteReply(c.target, reply), c.reply);
 
     ScriptedLine line(c);
-    const int result = WriteAnalogOutput(line, c.target, c.value, kTimeoutMs);
-    const auto request = BuildWriteRequest(c.target, c.value);
+    const int result = WriteAnalogOutput(line, c.target, c.valueBits, kTimeoutMs);
+    const auto request = BuildWriteRequest(c.target, c.valueBits);
     Require(line.sends == 1 &&
                 std::equal(line.sent.begin(), line.sent.end(), request.begin(), request.end()),
             "the request is sent once, exactly", c.reply);

@@ -3,8 +3,6 @@
 
 #include "remoteio.h"
 
-#include <bit>
-
 namespace {
 
 constexpr std::uint8_t kExceptionFlag = 0x80;
@@ -47,10 +45,9 @@ int MakeWriteTarget(int slot, int channel, int totalChannels, WriteTarget& targe
 }
 
 std::array<std::uint8_t, kWriteRequestSize> BuildWriteRequest(const WriteTarget& target,
-                                                              float value) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint16_t highWord = static_cast<std::uint16_t>(bits >> 16);
-    const std::uint16_t lowWord = static_cast<std::uint16_t>(bits & 0xFFFF);
+                                                              std::uint32_t valueBits) {
+    const std::uint16_t highWord = static_cast<std::uint16_t>(valueBits >> 16);
+    const std::uint16_t lowWord = static_cast<std::uint16_t>(valueBits & 0xFFFF);
     std::array<std::uint8_t, kWriteRequestSize> frame = {
         target.module,
         kWriteMultipleRegisters,

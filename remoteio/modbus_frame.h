@@ -27,9 +27,11 @@ struct WriteTarget {
 // of 1..247 in its low byte; the channel must lie in 0 .. totalChannels - 1.
 int MakeWriteTarget(int slot, int channel, int totalChannels, WriteTarget& target);
 
-// Function 16 of two registers holding value as IEEE-754 single, high word first (ABCD).
+// Function 16 of two registers holding a float's 32 bits (IEEE-754 single), high word first
+// (ABCD). Bits, not a float: copying a float through the x87 unit of a 32-bit build would
+// quiet a signalling NaN.
 std::array<std::uint8_t, kWriteRequestSize> BuildWriteRequest(const WriteTarget& target,
-                                                              float value);
+                                                              std::uint32_t valueBits);
 
 // How long the reply is, judged from what has arrived so far: an exception reply once its
 // function byte says so, else a normal one; until then the shorter of the two.

@@ -7,9 +7,22 @@
 #include "win32_serial_line.h"
 #include "write_transaction.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace {
 
 PortTable g_ports;
+
+// A float's 32 bits read byte by byte from its storage. The 32-bit build moves a float, even
+// one std::bit_cast or memcpy takes apart, through the x87 unit, which turns a signalling NaN
+// into a quiet one; single-byte reads the compiler must make as written never pass through it.
+std::uint32_t StoredBits(const float& value) {
+    static_assert(std::endian::native == std::endian::little && sizeof(float) == 4);
+    const volatile unsigned char* bytes = reinterpret_cast<const volatile unsigned char*>(&value);
+    return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[1]} << 8 | bytes[0];
+}
 
 HANDLE SystemHandle(const OpenPort& port) {
     return reinterpret_cast<HANDLE>(port.system);
@@ -51,6 +64,7 @@ extern "C" RIO_HANDLE uart_Open(const char* portOpenString) {
 
 extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
                            float value) {
+    const std::uint32_t valueBits = StoredBits(value);
     const OpenPort* open = g_ports.Find(port);
     if (open == nullptr)
         return RIO_ERR_BAD_HANDLE;
@@ -59,7 +73,7 @@ extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short total
     if (checked != RIO_OK)
         return checked;
     Win32SerialLine line(SystemHandle(*open), open->settings);
-    return WriteAnalogOutput(line, target, value, ReplyTimeoutMs(open->settings));
+    return WriteAnalogOutput(line, target, valueBits, ReplyTimeoutMs(open->settings));
 }
 
 extern "C" int uart_Close(RIO_HANDLE port) {

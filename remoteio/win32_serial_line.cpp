@@ -4,6 +4,7 @@
 #include "win32_serial_line.h"
 
 #include "line_dcb.h"
+#include "line_timeouts.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ OpenFault Configure(HANDLE port, const PortSettings& settings) {
     if (reported.BaudRate != dcb.BaudRate)
         return OpenFault::RateNotKept;
 
-    COMMTIMEOUTS timeouts = {};
-    timeouts.ReadTotalTimeoutConstant = 1;
-    timeouts.WriteTotalTimeoutConstant = WriteTimeoutMs(settings);
+    COMMTIMEOUTS timeouts = MakeCommTimeouts(settings, 1);
     if (!SetCommTimeouts(port, &timeouts) || !PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR))
         return OpenFault::PortFailed;
     return OpenFault::None;
@@ -86,11 +85,9 @@ bool Win32SerialLine::Send(const std::uint8_t* bytes, std::size_t count) {
 
 bool Win32SerialLine::Receive(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs,
                               std::size_t& received) {
-    // Interval and multiplier 0 with a constant: wait for all count bytes, at most timeoutMs.
-    // A constant of 0 would mean no timeout at all, so it is at least 1.
-    COMMTIMEOUTS timeouts = {};
-    timeouts.ReadTotalTimeoutConstant = timeoutMs == 0 ? 1 : timeoutMs;
-    timeouts.WriteTotalTimeoutConstant = m_writeTimeoutMs;
+    // Wait for all count bytes, at most timeoutMs; the write bound stays with the port for the
+    // next request.
+    COMMTIMEOUTS timeouts = MakeCommTimeouts(m_settings, timeoutMs);
     DWORD read = 0;
     if (!SetCommTimeouts(m_port, &timeouts) ||
         !ReadFile(m_port, buffer, static_cast<DWORD>(count), &read, nullptr))

@@ -17,9 +17,9 @@ public:
     static OpenFault Open(const PortSettings& settings, HANDLE& port, DWORD& systemError);
     static bool Close(HANDLE port);
 
-    // An open port at these settings; they give the bound of each write.
+    // An open port at these settings; they give the bound of each write (MakeCommTimeouts).
     Win32SerialLine(HANDLE port, const PortSettings& settings)
-        : m_port(port), m_writeTimeoutMs(WriteTimeoutMs(settings)) {}
+        : m_port(port), m_settings(settings) {}
 
     bool DiscardInput() override;
     bool Send(const std::uint8_t* bytes, std::size_t count) override;
@@ -30,5 +30,5 @@ public:
 
 private:
     HANDLE m_port;
-    DWORD m_writeTimeoutMs;
+    PortSettings m_settings;
 };

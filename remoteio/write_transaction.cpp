@@ -12,9 +12,9 @@ constexpr std::size_t kReceiveBufferSize = 32;
 
 } // namespace
 
-int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, float value,
+int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
                       std::uint32_t replyTimeoutMs) {
-    const auto request = BuildWriteRequest(target, value);
+    const auto request = BuildWriteRequest(target, valueBits);
     if (!line.DiscardInput() || !line.Send(request.data(), request.size()))
         return RIO_ERR_SEND;
     const std::uint32_t sentAt = line.NowMs();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <string>
@@ -65,7 +66,7 @@ TEST(WriteTarget, SlotAndChannelChecks) {
 }
 
 TEST(WriteRequest, TwoPointFiveToChannelThreeOfModuleThree) {
-    const auto frame = BuildWriteRequest({3, 6}, 2.5f);
+    const auto frame = BuildWriteRequest({3, 6}, std::bit_cast<std::uint32_t>(2.5f));
     const Bytes expected = {0x03, 0x10, 0x00, 0x06, 0x00, 0x02, 0x04,
                             0x40, 0x20, 0x00, 0x00, 0x6C, 0x37};
     EXPECT_EQ(Bytes(frame.begin(), frame.end()), expected);
@@ -83,7 +84,7 @@ TEST(WriteRequest, ValueBitsHighWordFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
-        const auto frame = BuildWriteRequest({0xF7, 0x1234}, c.value);
+        const auto frame = BuildWriteRequest({0xF7, 0x1234}, std::bit_cast<std::uint32_t>(c.value));
         const Bytes head = {0xF7, 0x10, 0x12, 0x34, 0x00, 0x02, 0x04};
         EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 7), head);
         EXPECT_EQ(Bytes(frame.begin() + 7, frame.begin() + 11), c.data);

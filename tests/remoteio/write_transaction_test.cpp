@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -85,7 +86,7 @@ private:
 };
 
 int Write(ScriptedLine& line) {
-    return WriteAnalogOutput(line, {3, 6}, 2.5f, kTimeout);
+    return WriteAnalogOutput(line, {3, 6}, std::bit_cast<std::uint32_t>(2.5f), kTimeout);
 }
 
 TEST(WriteTransaction, SendsTheRequestAndAcceptsTheConfirmation) {

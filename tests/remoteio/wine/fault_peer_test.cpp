@@ -1,11 +1,15 @@
 // remoteio.dll under Wine against the fault peer on a pseudo-terminal: each faulty answer
-// (chosen by the module address) gives its own code, and nothing waits beyond the bound.
+// (chosen by the module address) gives its own code, nothing waits beyond the bound, and a
+// value's 32 bits reach the wire as given, NaNs included (the peer logs each request's bytes).
 #include "peer_environment.h"
 #include "remoteio.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -49,6 +53,38 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
             std::snprintf(request, sizeof request, "request %02x 10", c.module);
             EXPECT_TRUE(FaultPeerLogged(request));
         }
+    }
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+}
+
+TEST(FaultPeer, ValueBitsReachTheWireUnchanged) {
+    ASSERT_TRUE(PeersGiven()) << kNoPeers;
+    const RIO_HANDLE port = uart_Open(OpenString(FaultCom()).c_str());
+    ASSERT_NE(port, nullptr);
+    struct Case {
+        const char* what;
+        std::uint32_t bits;
+        const char* request; // module 01 (which confirms), channel 1: registers 2 and 3
+    };
+    const Case cases[] = {
+        {"signalling NaN", 0x7FA00001, "01 10 00 02 00 02 04 7f a0 00 01 aa 40"},
+        {"signalling NaN, every payload bit", 0x7FBFFFFF, "01 10 00 02 00 02 04 7f bf ff ff 5b f6"},
+        {"negative signalling NaN", 0xFF800001, "01 10 00 02 00 02 04 ff 80 00 01 82 4a"},
+        {"quiet NaN", 0x7FC00000, "01 10 00 02 00 02 04 7f c0 00 00 6b 9e"},
+        {"negative quiet NaN", 0xFFC00001, "01 10 00 02 00 02 04 ff c0 00 01 83 9e"},
+        {"infinity", 0x7F800000, "01 10 00 02 00 02 04 7f 80 00 00 6a 4a"},
+        {"minus infinity", 0xFF800000, "01 10 00 02 00 02 04 ff 80 00 00 43 8a"},
+        {"minus zero", 0x80000000, "01 10 00 02 00 02 04 80 00 00 00 5b b6"},
+        {"smallest denormal", 0x00000001, "01 10 00 02 00 02 04 00 00 00 01 b3 b6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Stored and read back as a float the way any caller holds one; that the signalling
+        // NaNs arrive intact shows this side did not quiet them either.
+        volatile float value = std::bit_cast<float>(c.bits);
+        EXPECT_EQ(pac_WriteAO(port, 0x1001, 1, 4, value), RIO_OK);
+        EXPECT_TRUE(FaultPeerLogged(std::string("request ") + c.request + " -> "))
+            << "expected on the wire: " << c.request;
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);
 }
