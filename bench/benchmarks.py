@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-# The measurements of bench/run: the press cycle beside mbpoll, a press with no module, start-up
+# The measurements of bench/run: the press cycle beside mbpoll, the press on four threads and
+# ports at once beside one, a press with no module, start-up
 # beside bare dialogs (A B A B ... in rounds), wire bytes, the soak, the footprint. Figures
 # only: nothing here passes or fails on time. bench/report.py writes them into BENCHMARKS.md.
 """tools/python benchmarks.py --build DIR --work DIR --output FILE [--rounds N] [--cycles N]
@@ -17,6 +18,7 @@ import report
 SLOT, SILENT_SLOT = 0x1003, 0x1005  # module 03 answers; nobody answers module 05
 DELAY_MS = 20
 PORT = lambda role: harness.com("bench/run", role)
+THREAD_ROLES = ("thread-1", "thread-2", "thread-3", "thread-4")  # a prompt responder each
 
 
 class Bench:
@@ -55,6 +57,24 @@ class Bench:
                       f"unexpected results {wrong[:5]} (exit {code})")
         return rows
 
+    def press_threads(self, slot, cycles):
+        """press_threads.exe's run: {"single": [cycle ms], "parallel": [[cycle ms] a thread]}:
+        the press on one thread and port, then on one thread per port, all at once."""
+        ports = [f"COM{PORT(role)}:,115200,N,8,1" for role in THREAD_ROLES]
+        code, lines = self.windows("bench/press_threads.exe", hex(slot), str(cycles), *ports)
+        run = dict(single=[], parallel=[[] for _ in ports])
+        failed = 0
+        for part, thread, cycle, result in (f for f in map(str.split, lines[1:]) if len(f) == 4):
+            cycles_of = run["single"] if part == "single" else run["parallel"][int(thread)]
+            cycles_of.append(float(cycle) / 1000)
+            failed += result != "0"
+        if failed or len(run["single"]) != cycles or any(len(c) != cycles
+                                                         for c in run["parallel"]):
+            self.note(f"press_threads: {len(run['single'])} + "
+                      f"{[len(c) for c in run['parallel']]} of {cycles} cycles each, "
+                      f"{failed} failed (exit {code})")
+        return run
+
     def mbpoll_writes(self, link, calls):
         """Milliseconds of each mbpoll call writing 2.5 to registers 6 and 7 of module 03."""
         times = []
@@ -80,11 +100,14 @@ class Bench:
         prompt = self.peer("prompt", harness.prompt_module(self.work, "prompt"))
         sim = self.peer("sim", harness.simulated_module(self.work))
         self.peer("delayed", harness.prompt_module(self.work, "delayed", DELAY_MS))
+        for role in THREAD_ROLES:
+            self.peer(role, harness.prompt_module(self.work, role))
         starts = (("start_remoteao", "ui/RemoteAO.exe", harness.CAPTION),
                   ("start_bare", "bench/bare_dialog.exe", "Bare Dialog"),
                   ("start_plain", "bench/plain_dialog.exe", harness.CAPTION))
         r = {key: [] for key in ("press_prompt", "mbpoll_prompt", "press_sim", "mbpoll_sim",
-                                 "silent", "delayed", "phases_remoteao", "phases_empty")}
+                                 "silent", "delayed", "threads", "phases_remoteao",
+                                 "phases_empty")}
         r.update({key: [] for key, _, _ in starts})
         for number in range(1, self.args.rounds + 1):
             print(f"round {number} of {self.args.rounds}", flush=True)
@@ -93,6 +116,7 @@ class Bench:
                 r[f"mbpoll_{role}"].append(self.mbpoll_writes(peer.link, self.args.mbpoll_calls))
             r["silent"] += self.press_cycles("prompt", SILENT_SLOT, 1, -5)
             r["delayed"] += self.press_cycles("delayed", SLOT, 10, 0)
+            r["threads"].append(self.press_threads(SLOT, self.args.cycles))
             for key, exe, title in starts:
                 sample = self.probe("bench/startup.exe", "probe",
                                     harness.windows_path(self.program(exe)), title, fields=3)
@@ -132,7 +156,7 @@ class Bench:
         held = lambda: any(line.startswith("held") for line in open(output, errors="replace"))
         harness.wait_until(held, 60 + presses * 0.1, gave_up=lambda: driver.poll() is not None)
         seconds = time.monotonic() - start
-        holders = holders_of(os.path.realpath(peer.link), self.prefix.path) \
+        holders = harness.holders(os.path.realpath(peer.link), self.prefix.path) \
             if driver.poll() is None else None
         open(hold, "w").close()
         try:
@@ -170,21 +194,6 @@ class Bench:
             peer.stop()
 
 
-def holders_of(terminal, prefix):
-    """How many open file descriptors of the prefix's Wine processes point at terminal."""
-    count = 0
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as environ:
-                if f"WINEPREFIX={prefix}".encode() not in environ.read().split(b"\0"):
-                    continue
-            count += sum(os.readlink(f"/proc/{pid}/fd/{fd}") == terminal
-                         for fd in os.listdir(f"/proc/{pid}/fd"))
-        except OSError:
-            pass
-    return count
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("build", "work", "output"):
@@ -197,7 +206,8 @@ def main():
     os.makedirs(args.work, exist_ok=True)
 
     bench = Bench(args)
-    results = dict(args=vars(args), machine=report.machine(), delay_ms=DELAY_MS)
+    results = dict(args=vars(args), machine=report.machine(), delay_ms=DELAY_MS,
+                   threads_coms=[PORT(role) for role in THREAD_ROLES])
     try:
         bench.prefix.server("up")
         results["rounds"] = bench.rounds()

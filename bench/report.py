@@ -123,6 +123,18 @@ def figures(results):
                 for k in ("open", "write", "close")}
         notes.append(f"- {name}: median uart_Open {part['open']}, pac_WriteAO {part['write']}, "
                      f"uart_Close {part['close']}.")
+    if r["threads"]:
+        single = median([median(run["single"]) for run in r["threads"] if run["single"]])
+        each = [median([median(run["parallel"][t]) for run in r["threads"]
+                        if run["parallel"][t]]) for t in range(len(r["threads"][0]["parallel"]))]
+        worst = max(each)
+        ports = " ".join(f'"COM{c}:,115200,N,8,1"' for c in results["threads_coms"])
+        rows.append((f"Press cycle on {len(each)} threads at once, each on a port of its own (a "
+                     "prompt responder each), beside 1 thread on 1 port in the same run; each "
+                     "thread's median cycle", ", ".join(ms(v) for v in each),
+                     f"1 thread {ms(single)}", f"{worst / single:.3f}",
+                     "<= 1.25 x 1 thread, every thread", verdict(worst / single <= 1.25),
+                     f"`wine {build}/bench/press_threads.exe 0x1003 {args['cycles']} {ports}`"))
     silent, silent_write = ([row[k] for row in r["silent"]] for k in ("cycle", "write"))
     rows.append(("No module answering: one press (open + write + close) to module 05, at "
                  f"115200 baud; median (max) of {len(silent)} presses, one per round",

@@ -9,6 +9,7 @@
 // there the handles come from the system's handle list, the GDI objects from the process's GDI
 // handle table (its PEB points to it, as on Windows) and the USER objects are its windows.
 #include "handled_click.h"
+#include "resource.h"
 #include "shown_dialog.h"
 
 #include <windows.h>
@@ -167,8 +168,6 @@ ProcessCounts CountProcess(HANDLE process, DWORD processId) {
     return counts;
 }
 
-constexpr int kValueField = 1007;
-constexpr int kWriteButton = 1008;
 constexpr DWORD kStepTimeoutMs = 10000;
 
 struct Target {
@@ -185,12 +184,13 @@ bool Idle(HWND dialog) {
 bool Press(const Target& target, long press) {
     const std::wstring value = std::to_wstring(press);
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(GetDlgItem(target.dialog, kValueField), WM_SETTEXT, 0,
+    if (!SendMessageTimeoutW(GetDlgItem(target.dialog, IDC_EDIT_AO_VALUE), WM_SETTEXT, 0,
                              reinterpret_cast<LPARAM>(value.c_str()), SMTO_NORMAL, kStepTimeoutMs,
                              &result))
         return false;
     // Once the click is handled, a message box would show as the dialog disabled (its owner).
-    return ClickAndWait(GetDlgItem(target.dialog, kWriteButton)) && IsWindowEnabled(target.dialog);
+    return ClickAndWait(GetDlgItem(target.dialog, IDC_BUTTON_WRITE_AO)) &&
+           IsWindowEnabled(target.dialog);
 }
 
 // Lets the dialog finish what a press leaves queued (repainting the button and the field)

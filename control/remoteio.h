@@ -41,6 +41,23 @@ typedef void* RIO_HANDLE;
 /* A Modbus exception reply with code c (0..255) gives RIO_ERR_EXCEPTION_BASE - c. */
 #define RIO_ERR_EXCEPTION_BASE (-100)
 
+/* Threads. Every call may come from any thread, at any time.
+   - Calls on one handle are served one whole transaction (request and reply) at a time, in no
+     promised order; each caller gets the result of its own request.
+   - Calls on different handles (different ports) run in parallel; none waits for another port.
+   - Of several threads opening one port at once, exactly one gets a handle; the others get 0
+     and the last error ERROR_ACCESS_DENIED, as for a port that is open already.
+   - uart_Close during a pac_WriteAO on the same handle waits for that write to end (every write
+     is bounded by its timeouts), then closes.
+   - pac_WriteAO on a handle that is closed or being closed gives RIO_ERR_BAD_HANDLE; it is never
+     run on a closed port, nor on a port opened since under a new handle. (Such a call, like one
+     with a made-up handle, may first wait for a transaction in progress in the table entry
+     the handle names.)
+   - Each request keeps Modbus RTU's frame gap after the line's last frame on its port (3.5
+     character times, 1.75 ms above 19200 baud), waiting only for what has not yet passed; the
+     first request on a new handle never waits.
+   - FreeLibrary closes every port still open; at process exit the system closes them. */
+
 /* Opens \\.\COM<n> for this library's use alone and returns its handle. portOpenString is a
    NUL-terminated ASCII text, read exactly (no spaces, no sign or leading zero, at most 48
    characters):

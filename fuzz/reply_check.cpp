@@ -152,6 +152,9 @@ public:
         return true;
     }
     std::uint32_t NowMs() override { return m_clock; }
+    void Pause(std::uint32_t) override {
+        Require(false, "a fresh port never pauses", m_case.reply);
+    }
 
 private:
     std::uint32_t Elapsed() const { return m_clock - m_sentAt; }
@@ -190,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckVerdict(c, reply, CheckWriteReply(c.target, reply), c.reply);
 
     ScriptedLine line(c);
-    const int result = WriteAnalogOutput(line, c.target, c.valueBits, kTimeoutMs);
+    LastFrame fresh;
+    const int result = WriteAnalogOutput(line, c.target, c.valueBits, {kTimeoutMs, 3}, fresh);
     const auto request = BuildWriteRequest(c.target, c.valueBits);
     Require(line.sends == 1 &&
                 std::equal(line.sent.begin(), line.sent.end(), request.begin(), request.end()),

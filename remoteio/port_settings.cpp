@@ -20,6 +20,10 @@ constexpr std::uint32_t kModuleResponseMs = 200;
 // long, so this only bounds a stuck port.
 constexpr std::uint32_t kWriteMarginMs = 500;
 
+// Above this rate the frame gap is fixed (character times would make it too short to time).
+constexpr std::uint32_t kFixedGapAboveBaud = 19200;
+constexpr std::uint64_t kFixedGapUs = 1750;
+
 // The characters [begin, end) of text, begin <= end <= text.size(); unlike substr, never throws.
 std::string_view Slice(std::string_view text, std::size_t begin, std::size_t end) {
     return {text.data() + begin, end - begin};
@@ -118,4 +122,16 @@ std::uint32_t WriteTimeoutMs(const PortSettings& settings) {
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings) {
     return WireTimeMs(settings, kWriteRequestSize) + kModuleResponseMs +
            WireTimeMs(settings, kWriteReplySize);
+}
+
+std::uint32_t FrameGapMs(const PortSettings& settings) {
+    if (settings.baudRate == 0)
+        return 0; // never parsed; guards the division
+    // 3.5 characters = 7 half characters, in microseconds.
+    const std::uint64_t gapUs =
+        settings.baudRate > kFixedGapAboveBaud
+            ? kFixedGapUs
+            : (std::uint64_t{7} * CharacterBits(settings) * 1000000u + 2 * settings.baudRate - 1) /
+                  (2 * settings.baudRate);
+    return static_cast<std::uint32_t>((gapUs + 999) / 1000 + 1);
 }

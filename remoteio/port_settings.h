@@ -1,5 +1,5 @@
 // The line settings of one port as uart_Open's text gives them, the reader of that text, and
-// the times the line needs at those settings (wire time, write and reply timeouts).
+// the times the line needs at those settings (wire time, write and reply timeouts, frame gap).
 #pragma once
 
 #include "open_fault.h"
@@ -43,6 +43,11 @@ std::uint32_t WireTimeMs(const PortSettings& settings, std::size_t characters);
 // returns once the bytes are out, plus 500 ms for the port itself.
 std::uint32_t WriteTimeoutMs(const PortSettings& settings);
 
-// The most a module may take to answer: 200 ms after the request has left the line (its own
-// wire time is counted from the moment it was handed to the port), plus the reply's wire time.
+// The most a module may take to answer, counted from the moment the request is handed to the
+// port: the request's wire time (it may still be on the line), 200 ms, the reply's wire time.
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings);
+
+// The quiet a request waits for after the line's last frame, in whole steps of a millisecond
+// clock: Modbus RTU's 3.5 character times, or its fixed 1750 us above 19200 baud, rounded up,
+// plus one step, since two readings of such a clock may lie up to a step closer than they say.
+std::uint32_t FrameGapMs(const PortSettings& settings);

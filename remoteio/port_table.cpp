@@ -8,46 +8,78 @@ constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << PortTable::kIndexBit
 
 } // namespace
 
-RIO_HANDLE PortTable::Add(const OpenPort& port) {
-    for (std::size_t index = 0; index < kCapacity; ++index) {
-        Entry& entry = m_entries[index];
-        if (entry.used)
-            continue;
-        entry.generation = entry.generation >= kLastGeneration ? 1 : entry.generation + 1;
-        entry.used = true;
-        entry.port = port;
-        const std::uintptr_t value = std::uintptr_t{entry.generation} << kIndexBits | index;
-        return reinterpret_cast<RIO_HANDLE>(value);
+RIO_HANDLE PortTable::HandleOf(std::size_t index) const {
+    const std::uintptr_t value = std::uintptr_t{m_entries[index].generation} << kIndexBits | index;
+    return reinterpret_cast<RIO_HANDLE>(value);
+}
+
+std::size_t PortTable::IndexOf(RIO_HANDLE handle) {
+    return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(handle) & kIndexMask);
+}
+
+OpenFault PortTable::Reserve(const PortSettings& settings, RIO_HANDLE& handle) {
+    handle = nullptr;
+    Entry* free = nullptr;
+    for (Entry& entry : m_entries) {
+        if (entry.state == State::Free) {
+            if (free == nullptr)
+                free = &entry;
+        } else if (entry.port.settings.port == settings.port) {
+            return OpenFault::AlreadyOpen;
+        }
     }
-    return nullptr;
+    if (free == nullptr)
+        return OpenFault::TableFull;
+    free->generation = free->generation >= kLastGeneration ? 1 : free->generation + 1;
+    free->state = State::Opening;
+    free->port = OpenPort{0, settings, LastFrame{}};
+    handle = HandleOf(static_cast<std::size_t>(free - m_entries));
+    return OpenFault::None;
 }
 
-bool PortTable::Locate(RIO_HANDLE handle, std::size_t& index) const {
-    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(handle);
-    const std::uintptr_t generation = value >> kIndexBits;
-    index = static_cast<std::size_t>(value & kIndexMask);
-    const Entry& entry = m_entries[index];
-    return generation != 0 && generation <= kLastGeneration && entry.used &&
-           entry.generation == generation;
+PortTable::Entry* PortTable::Locate(RIO_HANDLE handle) {
+    const std::uintptr_t generation = reinterpret_cast<std::uintptr_t>(handle) >> kIndexBits;
+    Entry& entry = m_entries[IndexOf(handle)];
+    const bool named = generation != 0 && generation <= kLastGeneration &&
+                       entry.state != State::Free && entry.generation == generation;
+    return named ? &entry : nullptr;
 }
 
-const OpenPort* PortTable::Find(RIO_HANDLE handle) const {
-    std::size_t index = 0;
-    return Locate(handle, index) ? &m_entries[index].port : nullptr;
-}
-
-bool PortTable::Remove(RIO_HANDLE handle, OpenPort& removed) {
-    std::size_t index = 0;
-    if (!Locate(handle, index))
+bool PortTable::Complete(RIO_HANDLE handle, std::uintptr_t system) {
+    Entry* entry = Locate(handle);
+    if (entry == nullptr || entry->state != State::Opening)
         return false;
-    removed = m_entries[index].port;
-    m_entries[index].used = false;
+    entry->state = State::Open;
+    entry->port.system = system;
     return true;
 }
 
-bool PortTable::Holds(std::uint32_t port) const {
-    for (const Entry& entry : m_entries)
-        if (entry.used && entry.port.settings.port == port)
-            return true;
-    return false;
+OpenPort* PortTable::Find(RIO_HANDLE handle) {
+    Entry* entry = Locate(handle);
+    return entry != nullptr && entry->state == State::Open ? &entry->port : nullptr;
+}
+
+bool PortTable::StartClose(RIO_HANDLE handle, OpenPort& closing) {
+    Entry* entry = Locate(handle);
+    if (entry == nullptr || entry->state != State::Open)
+        return false;
+    entry->state = State::Closing;
+    closing = entry->port;
+    return true;
+}
+
+bool PortTable::Release(RIO_HANDLE handle, OpenPort& released) {
+    Entry* entry = Locate(handle);
+    if (entry == nullptr)
+        return false;
+    released = entry->port;
+    entry->state = State::Free;
+    return true;
+}
+
+RIO_HANDLE PortTable::AnyHeld() const {
+    for (std::size_t index = 0; index < kCapacity; ++index)
+        if (m_entries[index].state != State::Free)
+            return HandleOf(index);
+    return nullptr;
 }

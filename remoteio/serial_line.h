@@ -1,5 +1,5 @@
 // What a write needs of an open serial port: discard input, send bytes, receive bytes within
-// a time, count waiting bytes, and a millisecond clock. Knows nothing of Modbus.
+// a time, count waiting bytes, a millisecond clock and a pause. Knows nothing of Modbus.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,8 @@ public:
     virtual bool Waiting(std::size_t& count) = 0;
     // A millisecond clock that may wrap around.
     virtual std::uint32_t NowMs() = 0;
+    // Lets at least ms (1 or more) pass on that clock.
+    virtual void Pause(std::uint32_t ms) = 0;
 
 protected:
     ~SerialLine() = default;

@@ -1,6 +1,6 @@
 // Serial port I/O on Win32 (CreateFileW, the DCB and its read-back, write and per-read timeouts,
-// PurgeComm, ClearCommError, the performance counter as clock); ReadFile returns as soon as the
-// asked-for bytes are in.
+// PurgeComm, ClearCommError, the performance counter as clock, Sleep as pause); ReadFile returns
+// as soon as the asked-for bytes are in.
 #include "win32_serial_line.h"
 
 #include "line_dcb.h"
@@ -116,4 +116,8 @@ std::uint32_t Win32SerialLine::NowMs() {
     const auto ticks = static_cast<unsigned long long>(counter.QuadPart);
     const auto hz = static_cast<unsigned long long>(frequency.QuadPart);
     return static_cast<std::uint32_t>(ticks / hz * 1000 + ticks % hz * 1000 / hz);
+}
+
+void Win32SerialLine::Pause(std::uint32_t ms) {
+    Sleep(ms);
 }

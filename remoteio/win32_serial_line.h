@@ -27,6 +27,7 @@ public:
                  std::size_t& received) override;
     bool Waiting(std::size_t& count) override;
     std::uint32_t NowMs() override;
+    void Pause(std::uint32_t ms) override;
 
 private:
     HANDLE m_port;

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-# A minimal module for the benchmarks: on a pseudo-terminal, it confirms each write request to
-# its address the moment the request is complete, and counts the bytes that cross the line.
+# A minimal module for the benchmarks and the frame gap test: on a pseudo-terminal, it confirms
+# each write request to its address the moment the request is complete, counts the bytes that
+# cross the line and times the quiet before each request.
 """Prompt responder: confirms Modbus RTU write requests (function 16) at once.
 
   prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--stats FILE]
@@ -8,7 +9,9 @@
 Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms;
 requests for other modules get no reply. --stats FILE is rewritten after each request:
   requests N / answered N / bytes_in N / bytes_out N / dropped N / pieces_max N
-(pieces_max: the most reads that one request took to arrive). Stops on SIGTERM or Ctrl-C.
+(pieces_max: the most reads that one request took to arrive) / quiet_us Q1 Q2 ... (for each
+request, the microseconds from the line's last bytes, either way, to its first byte; -1 for the
+first request). Stops on SIGTERM or Ctrl-C.
 """
 
 import argparse
@@ -36,18 +39,27 @@ def main():
     args = parser.parse_args()
 
     counts = dict(requests=0, answered=0, bytes_in=0, bytes_out=0, dropped=0, pieces_max=0)
+    quiet_us = []  # before each request
 
     def write_stats():
         if args.stats:
             temporary = f"{args.stats}.tmp"
             with open(temporary, "w") as stats:
                 stats.write("".join(f"{k} {v}\n" for k, v in counts.items()))
+                stats.write(" ".join(["quiet_us", *map(str, quiet_us)]) + "\n")
             os.replace(temporary, args.stats)
 
     def serve(line):
         pending, pieces = b"", 0
+        last_bytes = None  # when the line last carried bytes, either way
+        quiet = -1  # before the request being received
         while True:
             data = line.read(0.5)
+            now = time.monotonic()
+            if data and not pending:
+                quiet = -1 if last_bytes is None else int((now - last_bytes) * 1e6)
+            if data:
+                last_bytes = now
             if not data:
                 if pending:
                     counts["dropped"] += len(pending)
@@ -64,6 +76,8 @@ def main():
                     pending = pending[1:]
                     continue
                 pending = pending[REQUEST_SIZE:]
+                quiet_us.append(quiet)
+                quiet = 0  # a request that follows in the same read had no quiet at all
                 counts["requests"] += 1
                 counts["pieces_max"] = max(counts["pieces_max"], pieces)
                 pieces = 0
@@ -71,6 +85,8 @@ def main():
                     if args.delay_ms:
                         time.sleep(args.delay_ms / 1000)
                     reply = with_crc(frame[:6])
+                    # Taken before the write: a pause of ours after it would shorten the quiet.
+                    last_bytes = time.monotonic()
                     line.write(reply)
                     counts["answered"] += 1
                     counts["bytes_out"] += len(reply)

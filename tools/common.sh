@@ -8,6 +8,16 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev llvm-14 googletest
     wine64 wine wine32:i386 fonts-wine xvfb xdotool imagemagick socat python3-serial
     python3-pymodbus mbpoll)
 
+# How many jobs each build and each ctest run takes: JOBS from the environment (a whole number
+# from 1, e.g. `JOBS=4 ./test`), else one per processor.
+JOBS=${JOBS:-$(nproc)}
+case "$JOBS" in
+'' | *[!0-9]* | 0*)
+    echo "JOBS must be a whole number from 1, not '$JOBS'" >&2
+    exit 2
+    ;;
+esac
+
 CURRENT_STEP=""
 say() { printf '==> %s\n' "$*"; }
 step() {

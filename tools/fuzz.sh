@@ -10,7 +10,7 @@ build_fuzzers() {
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DREMOTEAO_FUZZ=ON >"$FUZZ_BUILD.configure.log" 2>&1 ||
         fail_with_log "$FUZZ_BUILD.configure.log"
-    cmake --build "$FUZZ_BUILD" --target fuzzers
+    cmake --build "$FUZZ_BUILD" --target fuzzers -j "$JOBS"
 }
 
 # run_fuzzers SECONDS: runs every program of the fuzz build at once for SECONDS, each on a

@@ -5,6 +5,7 @@
   tools/python SCRIPT ...                  a script that does `import harness`
   tools/python -m harness ports            the COM port table (Markdown)
   tools/python -m harness caption          the dialog's caption
+  tools/python -m harness controls         the dialog's control ids (from res/resource.h)
   tools/python -m harness serve --prefix P --work DIR --user U [--device DEV]
       maps U's COM port of prefix P to a simulated module (or to DEV) until SIGTERM or Ctrl-C
 
@@ -14,6 +15,7 @@ The prefixes themselves are set up by tests/wine/prefix; programs run through te
 import argparse
 import contextlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -42,15 +44,52 @@ PORTS = [
     ("remoteio_wine_tests", "tests", 12, "fault", "fault peer"),
     ("remoteio_wine_tests", "tests", 13, "unmapped", "nothing"),
     ("remoteio_wine_tests", "tests", 14, "not-a-port", "a plain file"),
+    ("remoteio_thread_tests", "tests", 15, "sim-1", "simulated module (03:4), the first of four"),
+    ("remoteio_thread_tests", "tests", 16, "sim-2", "simulated module (03:4)"),
+    ("remoteio_thread_tests", "tests", 17, "sim-3", "simulated module (03:4)"),
+    ("remoteio_thread_tests", "tests", 18, "sim-4", "simulated module (03:4)"),
+    ("remoteio_thread_tests", "tests", 19, "gap", "prompt responder timing the quiet"),
     ("bench/run", "bench", 2, "soak", "simulated module (the soak)"),
     ("bench/run", "bench", 5, "prompt", "prompt responder (sim/prompt_module.py)"),
     ("bench/run", "bench", 6, "sim", "simulated module"),
     ("bench/run", "bench", 7, "delayed", "prompt responder answering after 20 ms"),
     ("bench/run", "bench", 8, "wire", "prompt responder counting the bytes"),
+    ("bench/run", "bench", 9, "thread-1", "prompt responder, the first of four (threads)"),
+    ("bench/run", "bench", 10, "thread-2", "prompt responder"),
+    ("bench/run", "bench", 11, "thread-3", "prompt responder"),
+    ("bench/run", "bench", 12, "thread-4", "prompt responder"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
     ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
 ]
+
+
+def resource_ids(text):
+    """The ids of a resource header (res/resource.h) as {name: number}: each line is empty, a
+    // comment, #pragma once or `#define NAME DECIMAL`; anything else is refused (ValueError),
+    so a header written another way is never read wrong."""
+    ids = {}
+    for number, line in enumerate(text.splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("//") or line == "#pragma once":
+            continue
+        match = re.fullmatch(r"#define ([A-Z][A-Z0-9_]*) ([1-9][0-9]*|0)", line)
+        if match is None or match[1] in ids:
+            raise ValueError(f"resource.h line {number}: not a new `#define NAME DECIMAL`: {line}")
+        ids[match[1]] = int(match[2])
+    return ids
+
+
+# The dialog's control ids by their names in res/resource.h, the one source of the resource
+# script, the dialog code and the tests: {"IDC_EDIT_AO_VALUE": 1007, ...}.
+with open(os.path.join(ROOT, "res", "resource.h")) as _header:
+    CONTROLS = {name: number for name, number in resource_ids(_header.read()).items()
+                if name.startswith("IDC_")}
+
+
+def controls(*names):
+    """The ids of the named controls as aodriver's steps take them (text)."""
+    return tuple(str(CONTROLS[name]) for name in names)
 
 
 def com(user, role):
@@ -97,6 +136,10 @@ def fresh_folder(path):
     return path
 
 
+class PrefixNotReady(RuntimeError):
+    """A COM port was to be mapped in a prefix that is not made or whose server is down."""
+
+
 class Prefix:
     """A Wine prefix of the project: its COM mapping and its programs (output always to files:
     Wine's background processes would hold a pipe of ours open long after)."""
@@ -104,9 +147,40 @@ class Prefix:
     def __init__(self, path):
         self.path = os.path.abspath(path)
 
+    def server_runs(self):
+        """Whether the prefix's wineserver runs: it works in a folder named after the prefix's
+        device and inode (server-DEV-INODE)."""
+        try:
+            info = os.stat(self.path)
+        except OSError:
+            return False
+        folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if (os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder and
+                        os.path.basename(os.readlink(f"/proc/{pid}/exe")).startswith("wineserver")):
+                    return True
+            except OSError:
+                continue
+        return False
+
+    def check_ready(self):
+        """Raises PrefixNotReady unless the prefix is made and its server runs: a server that
+        starts after the mapping lays the prefix's COM ports out anew and drops it, and the
+        program then finds no port."""
+        up = f"bring it up first: tests/wine/prefix up {self.path} (tools/wtest does)"
+        if not os.path.exists(os.path.join(self.path, ".remoteao-ready")):
+            raise PrefixNotReady(f"Wine prefix {self.path} is not made; {up}")
+        if not self.server_runs():
+            raise PrefixNotReady(f"Wine prefix {self.path} is not up (its wineserver does not "
+                                 f"run), so a COM port mapped now would be dropped; {up}")
+
     def map(self, number, target):
-        """Maps COM<number> to target, or unmaps it (None). A link is kept as the link, so a
-        port whose peer has gone fails to open rather than reach a terminal reused since."""
+        """Maps COM<number> to target (in a ready prefix only: check_ready), or unmaps it
+        (None). A link is kept as the link, so a port whose peer has gone fails to open rather
+        than reach a terminal reused since."""
+        if target is not None:
+            self.check_ready()
         device = os.path.join(self.path, "dosdevices", f"com{number}")
         if os.path.lexists(device):
             os.unlink(device)
@@ -166,9 +240,20 @@ class Peer:
             self.stop()
             raise RuntimeError(f"{name} did not start; see {self.log_path}")
 
-    def text(self):
-        with open(self.log_path, errors="replace") as log:
-            return log.read()
+    def text(self, after=0):
+        """The peer's log, from offset after (a mark) on."""
+        with open(self.log_path, "rb") as log:
+            log.seek(after)
+            return log.read().decode(errors="replace")
+
+    def mark(self):
+        """Where the log ends now: lines written later are found by logged(text, mark)."""
+        return os.path.getsize(self.log_path)
+
+    def logged(self, text, after, seconds=10):
+        """Waits until the log holds text in what was written after the mark; whether it
+        came. An earlier line with the same text never counts."""
+        return wait_until(lambda: text in self.text(after), seconds)
 
     def channel(self, module, number):
         """What the simulated module holds on a channel (its text; None: never written)."""
@@ -200,6 +285,21 @@ def prompt_module(work, name, delay_ms=0):
     stats = os.path.join(work, f"{name}.stats")
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
                 "--stats", stats, state=stats)
+
+
+def holders(terminal, prefix):
+    """How many open file descriptors of the prefix's Wine processes point at terminal."""
+    count = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if f"WINEPREFIX={prefix}".encode() not in environ.read().split(b"\0"):
+                    continue
+            count += sum(os.readlink(f"/proc/{pid}/fd/{fd}") == terminal
+                         for fd in os.listdir(f"/proc/{pid}/fd"))
+        except OSError:
+            pass
+    return count
 
 
 def read_state(path):
@@ -336,6 +436,7 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     commands.add_parser("ports")
     commands.add_parser("caption")
+    commands.add_parser("controls")
     serving = commands.add_parser("serve")
     for name in ("prefix", "work", "user"):
         serving.add_argument(f"--{name}", required=True)
@@ -343,6 +444,8 @@ def main():
     args = parser.parse_args()
     if args.command == "serve":
         serve(args)
+    elif args.command == "controls":
+        print("\n".join(f"{name} {number}" for name, number in CONTROLS.items()))
     else:
         print(ports_table() if args.command == "ports" else CAPTION)
 

@@ -2,6 +2,7 @@
 // (copies under other names), and the end of the process when its dialog closes, whichever
 // way it is closed. The device library beside it opens no port, so a write shows its error.
 #include "caption_ok_button.h"
+#include "resource.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST(RemoteAoProgram, CaptionsItsMessagesWithItsFileNameWithoutTheExtension) {
         Program program(copy.Path(), L"");
         HWND dialog = program.Dialog();
         ASSERT_NE(dialog, nullptr);
-        ::PostMessageW(::GetDlgItem(dialog, 1008), BM_CLICK, 0, 0); // Write AO(float)
+        ::PostMessageW(::GetDlgItem(dialog, IDC_BUTTON_WRITE_AO), BM_CLICK, 0, 0);
         HWND box = WaitForWindow(program.Id(), nullptr, dialog);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(TextOf(box), title);
@@ -206,7 +207,8 @@ bool HasTheKeyboard(HWND dialog) {
 
 std::vector<std::wstring> FieldTexts(HWND dialog) {
     std::vector<std::wstring> texts;
-    for (const int id : {1000, 1001, 1002, 1003, 1004, 1007})
+    for (const int id : {IDC_COMBO_PORT, IDC_EDIT_ADDRESS, IDC_EDIT_BAUD_RATE,
+                         IDC_EDIT_TOTAL_CHANNELS, IDC_EDIT_CHANNEL, IDC_EDIT_AO_VALUE})
         texts.push_back(TextOf(::GetDlgItem(dialog, id)));
     return texts;
 }
@@ -244,8 +246,8 @@ TEST(RemoteAoProgram, EndsWhenItsDialogIsClosedWhicheverWay) {
         HWND dialog = program.Dialog();
         ASSERT_NE(dialog, nullptr);
         // The arguments change nothing: the start values are shown.
-        EXPECT_EQ(TextOf(::GetDlgItem(dialog, 1002)), L"115200");
-        EXPECT_EQ(TextOf(::GetDlgItem(dialog, 1000)), L"2");
+        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_EDIT_BAUD_RATE)), L"115200");
+        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_COMBO_PORT)), L"2");
         GUITHREADINFO thread = {};
         thread.cbSize = sizeof thread;
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &thread);
@@ -270,7 +272,7 @@ TEST(RemoteAoProgram, EndsWhenItsDialogIsClosedWhicheverWay) {
             break;
         }
         case EnterInAnEdit:
-            ::PostMessageW(::GetDlgItem(dialog, 1003), WM_KEYDOWN, VK_RETURN, 1);
+            ::PostMessageW(::GetDlgItem(dialog, IDC_EDIT_TOTAL_CHANNELS), WM_KEYDOWN, VK_RETURN, 1);
             break;
         }
         EXPECT_TRUE(program.EndsInTime());

@@ -17,6 +17,7 @@
 //   repeat N STEPS. run the steps up to the next "." N times
 // Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
 #include "handled_click.h"
+#include "resource.h"
 
 #include <windows.h>
 
@@ -29,9 +30,6 @@ namespace {
 
 HWND g_dialog = nullptr;
 DWORD g_process = 0;
-
-constexpr int kButtonWriteAo = 1008;
-constexpr int kComboPort = 1000;
 
 HWND FindDialog(const std::wstring& title) {
     for (int i = 0; i < 200; ++i) {
@@ -81,7 +79,7 @@ BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
 bool Boxes() {
     const ULONGLONG deadline = GetTickCount64() + 10000;
     while (GetTickCount64() < deadline) {
-        PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo));
+        PostedMessagesHandled(GetDlgItem(g_dialog, IDC_BUTTON_WRITE_AO));
         BoxSearch search;
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
         if (search.boxes.empty() && IsWindowEnabled(g_dialog))
@@ -110,7 +108,7 @@ bool Set(int id, const std::wstring& text) {
 }
 
 bool Press() {
-    return ClickAndWait(GetDlgItem(g_dialog, kButtonWriteAo));
+    return ClickAndWait(GetDlgItem(g_dialog, IDC_BUTTON_WRITE_AO));
 }
 
 bool Close() {
@@ -130,7 +128,7 @@ LRESULT HitAt(LONG x, LONG y) {
 }
 
 bool Caption() {
-    PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo)); // the dialog has settled
+    PostedMessagesHandled(GetDlgItem(g_dialog, IDC_BUTTON_WRITE_AO)); // the dialog has settled
     RECT w;
     if (!GetWindowRect(g_dialog, &w))
         return false;
@@ -191,7 +189,7 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
     }
     if (step == L"select") {
         DWORD_PTR result = 0;
-        return SendMessageTimeoutW(GetDlgItem(g_dialog, kComboPort), CB_SETCURSEL,
+        return SendMessageTimeoutW(GetDlgItem(g_dialog, IDC_COMBO_PORT), CB_SETCURSEL,
                                    _wtoi(next().c_str()), 0, SMTO_NORMAL, 5000, &result) != 0;
     }
     if (step == L"press")
@@ -215,7 +213,7 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
     }
     if (step == L"ok")
         return PostMessageW(g_dialog, WM_COMMAND, IDOK, 0) &&
-               PostedMessagesHandled(GetDlgItem(g_dialog, kButtonWriteAo));
+               PostedMessagesHandled(GetDlgItem(g_dialog, IDC_BUTTON_WRITE_AO));
     if (step == L"cancel")
         return PostMessageW(g_dialog, WM_COMMAND, IDCANCEL, 0);
     if (step == L"close")

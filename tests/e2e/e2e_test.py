@@ -10,6 +10,8 @@ import sys
 import harness
 
 SIM_COM, UNMAPPED_COM = harness.com("e2e_tests", "sim"), harness.com("e2e_tests", "unmapped")
+ADDRESS, TOTAL, CHANNEL, VALUE = harness.controls(
+    "IDC_EDIT_ADDRESS", "IDC_EDIT_TOTAL_CHANNELS", "IDC_EDIT_CHANNEL", "IDC_EDIT_AO_VALUE")
 
 
 def run_cases(h, sim, program):
@@ -21,12 +23,12 @@ def run_cases(h, sim, program):
     h.check("the start values write 0 to module 03 channel 3 with no message",
             lands(3, 3, "0") and not boxes, f"{state()['channels']} {boxes}")
 
-    boxes, _ = h.press("set", "1007", "2.5", "set", "1004", "1")
+    boxes, _ = h.press("set", VALUE, "2.5", "set", CHANNEL, "1")
     h.check("2.5 lands on channel 1", lands(3, 1, "2.5") and not boxes,
             f"{state()['channels']} {boxes}")
 
-    boxes, _ = h.press("set", "1001", "0x0A", "set", "1003", "8", "set", "1004", "7",
-                       "set", "1007", "-1e3")
+    boxes, _ = h.press("set", ADDRESS, "0x0A", "set", TOTAL, "8", "set", CHANNEL, "7",
+                       "set", VALUE, "-1e3")
     h.check("-1e3 lands on channel 7 of module 0A (8 channels)",
             lands(10, 7, "-1e+03") and not boxes, f"{state()['channels']} {boxes}")
 
@@ -37,15 +39,15 @@ def run_cases(h, sim, program):
     # Address is exchanged before total channels, so module 03 takes the write; the value,
     # baud rate and channel keep what the last press gave them (-1e+03 on channel 7).
     before = frames()
-    boxes, _ = h.press("select", str(SIM_COM), "set", "1001", "03", "set", "1003", "abc",
-                       "set", "1007", "9", "set", "1004", "2")
+    boxes, _ = h.press("select", str(SIM_COM), "set", ADDRESS, "03", "set", TOTAL, "abc",
+                       "set", VALUE, "9", "set", CHANNEL, "2")
     h.check("a refused field shows its message, then the write goes on",
             boxes == ["box: RemoteAO | Please enter an integer."]
             and harness.wait_until(lambda: frames() > before)
             and channel(3, 7) == "-1e+03" and channel(3, 2) != "9", f"{boxes} {state()}")
 
-    lines = h.driver("get", "1003")
-    h.check("the field keeps the operator's text", "text 1003: abc" in lines, f"{lines}")
+    lines = h.driver("get", TOTAL)
+    h.check("the field keeps the operator's text", f"text {TOTAL}: abc" in lines, f"{lines}")
     h.close(program)
 
 

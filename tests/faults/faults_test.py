@@ -18,6 +18,7 @@ OPEN_COM_ERROR = "box: RemoteAO | Open Com Error"
 # A press that takes longer than this has hung: the reply bound is about 0.2 s.
 HANG_GUARD_MS = 2000
 SIM_COM, FAULT_COM = harness.com("faults_tests", "sim"), harness.com("faults_tests", "fault")
+ADDRESS, VALUE = harness.controls("IDC_EDIT_ADDRESS", "IDC_EDIT_AO_VALUE")
 
 
 class Faults(harness.Operator):
@@ -30,9 +31,13 @@ class Faults(harness.Operator):
         """Waits until module 03 holds value on channel 3; whether it came to."""
         return self.peers["sim"].lands(3, 3, value)
 
-    def answered(self, text):
-        """Waits until the fault peer has answered (or hung up on) a request; whether it did."""
-        return harness.wait_until(lambda: text in self.peers["fault"].text())
+    def press_answered(self, request, *steps):
+        """Presses once; whether the fault peer then answered (or hung up on) request, in a
+        line written after the press began (an earlier, same request's line does not count):
+        (that, the boxes, the press's ms)."""
+        mark = self.peers["fault"].mark()
+        boxes, took = self.press(*steps)
+        return self.peers["fault"].logged(request, mark), boxes, took
 
     def start_sim(self):
         self.peers["sim"] = harness.simulated_module(self.work)
@@ -41,20 +46,20 @@ class Faults(harness.Operator):
 
 def run_cases(h):
     fault = h.peers["fault"]
-    sim_press = ("select", str(SIM_COM), "set", "1001", "03")
+    sim_press = ("select", str(SIM_COM), "set", ADDRESS, "03")
 
-    boxes, took = h.press(*sim_press, "set", "1007", "1.5")
+    boxes, took = h.press(*sim_press, "set", VALUE, "1.5")
     h.check("a write lands on the simulated module", h.lands("1.5") and not boxes, f"{boxes}")
 
     for module, what in (("0D", "a module answering just inside the bound (160 ms)"),
                          ("0E", "a module answering just outside it (250 ms)"),
                          ("0A", "a module that never answers")):
-        boxes, took = h.press("select", str(FAULT_COM), "set", "1001", module)
         # The peer logs a request once it has sent its answer, the late one included.
+        answered, boxes, took = h.press_answered(f"request {module.lower()} 10 00 06", "select",
+                                                 str(FAULT_COM), "set", ADDRESS, module)
         h.check(f"{what}: the press ends ({took:.1f} ms), no message",
-                0 <= took < HANG_GUARD_MS and not boxes
-                and h.answered(f"request {module.lower()} 10 00 06"), f"{took} {boxes}")
-    boxes, took = h.press(*sim_press, "set", "1007", "2.5")
+                0 <= took < HANG_GUARD_MS and not boxes and answered, f"{took} {boxes}")
+    boxes, took = h.press(*sim_press, "set", VALUE, "2.5")
     h.check("after the late confirmation the next write lands", h.lands("2.5") and not boxes,
             f"{boxes}")
 
@@ -68,7 +73,7 @@ def run_cases(h):
             raise RuntimeError(f"the holder did not start: {open(holder_out).read()}")
         # Windows refuses a second open of a port and the dialog says so; Wine lets both
         # programs open it, and the holder may take the reply: either way no hang.
-        boxes, took = h.press(*sim_press, "set", "1007", "3.5")
+        boxes, took = h.press(*sim_press, "set", VALUE, "3.5")
         h.check(f"a port held by another program: the press ends ({took:.1f} ms), at most "
                 "\"Open Com Error\"", 0 <= took < HANG_GUARD_MS and boxes in ([], [OPEN_COM_ERROR]),
                 f"{took} {boxes}")
@@ -76,7 +81,7 @@ def run_cases(h):
         holder.wait(20)
     finally:
         harness.stop(holder)
-    boxes, took = h.press(*sim_press, "set", "1007", "4.5")
+    boxes, took = h.press(*sim_press, "set", VALUE, "4.5")
     h.check("once the other program let go, the write lands", h.lands("4.5") and not boxes,
             f"{boxes}")
 
@@ -89,10 +94,10 @@ def run_cases(h):
     h.check("its COM name gone as well: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],
             f"{boxes}")
     h.start_sim()
-    boxes, took = h.press(*sim_press, "set", "1007", "5.5")
+    boxes, took = h.press(*sim_press, "set", VALUE, "5.5")
     h.check("the port back: the write lands", h.lands("5.5") and not boxes, f"{boxes}")
 
-    boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "0F")
+    boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "0F")
     h.check(f"a port removed during a press: the press ends ({took:.1f} ms), no message",
             0 <= took < HANG_GUARD_MS and not boxes, f"{took} {boxes}")
     # Plugged in again, the terminal may come back under its old name or a new one.
@@ -100,13 +105,14 @@ def run_cases(h):
                               and os.path.exists(fault.link)):
         raise RuntimeError("the fault peer did not come back")
     h.prefix.map(FAULT_COM, None)
-    boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "01")
+    boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "01")
     h.check("until it is mapped again: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],
             f"{boxes}")
     h.prefix.map(FAULT_COM, fault.link)
-    boxes, took = h.press("select", str(FAULT_COM), "set", "1001", "01", "set", "1007", "6.5")
-    h.check("mapped again: the write reaches the module",
-            not boxes and h.answered("request 01 10 00 06 00 02 04 40 d0 00 00"), f"{boxes}")
+    answered, boxes, took = h.press_answered("request 01 10 00 06 00 02 04 40 d0 00 00", "select",
+                                             str(FAULT_COM), "set", ADDRESS, "01", "set", VALUE,
+                                             "6.5")
+    h.check("mapped again: the write reaches the module", not boxes and answered, f"{boxes}")
 
 
 def main():

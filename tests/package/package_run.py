@@ -22,6 +22,7 @@ import remoteio_header
 
 SIM_COM = harness.com("package_run_*", "sim")
 UNMAPPED_COM = harness.com("package_run_*", "unmapped")
+CHANNEL, VALUE = harness.controls("IDC_EDIT_CHANNEL", "IDC_EDIT_AO_VALUE")
 
 
 def mapped_files(pid):
@@ -55,7 +56,7 @@ def run_cases(h, sim, program, folder, bits):
     h.check("the start values write 0 to module 03 channel 3 with no message",
             lands(3, "0") and not boxes, f"{channel(3)} {boxes}")
 
-    boxes, _ = h.press("set", "1007", "2.5", "set", "1004", "1")
+    boxes, _ = h.press("set", VALUE, "2.5", "set", CHANNEL, "1")
     h.check("2.5 lands on channel 1", lands(1, "2.5") and not boxes, f"{channel(1)} {boxes}")
 
     pids = processes_running(os.path.realpath(h.exe))

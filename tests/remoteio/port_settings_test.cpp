@@ -161,4 +161,30 @@ TEST(LineTimes, WireTimeAndTimeouts) {
     }
 }
 
+TEST(LineTimes, FrameGapOnAMillisecondClock) {
+    // 3.5 characters (1.75 ms above 19200 baud), in whole milliseconds rounded up, plus the step
+    // two readings of a millisecond clock may lie closer than they say.
+    struct Case {
+        const char* text;
+        std::uint32_t gapMs;
+    };
+    const Case cases[] = {
+        {"COM2:,115200,N,8,1", 3},     // 1.75 ms
+        {"COM2:,38400,N,8,1", 3},      // 1.75 ms, not 0.91 ms of characters
+        {"COM2:,19200,N,8,1", 3},      // 1.82 ms
+        {"COM2:,19200,E,8,1", 4},      // 2.005 ms
+        {"COM2:,9600,N,8,1", 5},       // 3.65 ms
+        {"COM2:,9600,E,8,2", 6},       // 4.38 ms
+        {"COM2:,110,N,8,1", 320},      // 318.2 ms
+        {"COM2:,1,E,8,2", 42001},      // 42 s, no overflow
+        {"COM2:,4294967295,N,8,1", 3}, // fixed however fast
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto settings = ParsePortOpenString(c.text);
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(FrameGapMs(*settings), c.gapMs);
+    }
+}
+
 } // namespace

@@ -6,7 +6,8 @@
 Starts the simulated module (modules 03:4, 01:8, F7:2, with a state file) and the fault peer,
 maps remoteio_wine_tests' COM ports of the harness table (a third left unmapped, a fourth
 mapped to a plain file), runs CMD with RIO_TEST_* in its environment and its output in a file,
-then unmaps the ports and stops the peers.
+then unmaps the ports and stops the peers. Exits 2 without running CMD when the prefix is not
+made or its server is down (tests/wine/prefix up; tools/wtest does it all).
 """
 
 import argparse
@@ -53,6 +54,9 @@ def main():
                 print(f"test program still running after {RUN_TIMEOUT} s: stopped")
         with open(output_path, errors="replace") as output:
             sys.stdout.write(output.read().replace("\r\n", "\n"))
+    except harness.PrefixNotReady as error:
+        print(f"run_with_peers: {error}")
+        status = 2
     finally:
         for number in coms.values():
             prefix.map(number, None)

@@ -1,9 +1,10 @@
 // Tests of one write over a scripted serial line with a fake clock: what goes out, how the
-// reply is collected (in pieces, exception replies, noise after it), and that every wait ends
-// within the reply timeout.
+// reply is collected (in pieces, exception replies, noise after it), that every wait ends
+// within the reply timeout, and the quiet each request keeps after the line's last frame.
 #include "write_transaction.h"
 
 #include "modbus_bytes.h"
+#include "port_settings.h"
 
 #include "remoteio.h"
 
@@ -13,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,7 +23,8 @@ const Bytes kConfirmation = WithCrc({0x03, 0x10, 0x00, 0x06, 0x00, 0x02});
 constexpr std::uint32_t kTimeout = 203;
 
 // Bytes that arrive at given times after the request was sent; the clock moves only when a
-// read waits, and it may start just below the wrap-around.
+// read waits or the write pauses, and it may start just below the wrap-around. It records when
+// each request was sent and each pause asked for.
 class ScriptedLine : public SerialLine {
 public:
     struct Arrival {
@@ -34,6 +37,7 @@ public:
     bool failDiscard = false, failSend = false, failReceive = false;
     int receives = 0;
     std::vector<std::uint32_t> timeoutsAsked;
+    std::vector<std::uint32_t> sendTimes, pauses;
 
     bool DiscardInput() override {
         input.clear();
@@ -44,6 +48,7 @@ public:
             return false;
         sent.assign(bytes, bytes + count);
         sentAt = clock;
+        sendTimes.push_back(clock);
         return true;
     }
     bool Receive(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs,
@@ -71,6 +76,10 @@ public:
         return true;
     }
     std::uint32_t NowMs() override { return clock; }
+    void Pause(std::uint32_t ms) override {
+        pauses.push_back(ms);
+        clock += ms;
+    }
 
     std::uint32_t ElapsedSinceSend() const { return clock - sentAt; }
 
@@ -85,8 +94,14 @@ private:
     std::uint32_t sentAt = 0;
 };
 
+int Write(ScriptedLine& line, LastFrame& last, std::uint32_t gapMs = 3) {
+    return WriteAnalogOutput(line, {3, 6}, std::bit_cast<std::uint32_t>(2.5f), {kTimeout, gapMs},
+                             last);
+}
+
 int Write(ScriptedLine& line) {
-    return WriteAnalogOutput(line, {3, 6}, std::bit_cast<std::uint32_t>(2.5f), kTimeout);
+    LastFrame fresh;
+    return Write(line, fresh);
 }
 
 TEST(WriteTransaction, SendsTheRequestAndAcceptsTheConfirmation) {
@@ -180,6 +195,58 @@ TEST(WriteTransaction, PortFailures) {
     receive.failReceive = true;
     receive.script = {{3, kConfirmation}};
     EXPECT_EQ(Write(receive), RIO_ERR_RECEIVE);
+}
+
+TEST(FrameGap, RequestsKeepTheQuietAfterTheLinesLastFrame) {
+    struct Rate {
+        const char* text;
+        std::uint32_t quietUs; // 3.5 characters of 10 bits, or the fixed 1750 us above 19200
+    };
+    const Rate rates[] = {{"COM2:,9600,N,8,1", 3646},
+                          {"COM2:,19200,N,8,1", 1823},
+                          {"COM2:,38400,N,8,1", 1750},
+                          {"COM2:,115200,N,8,1", 1750}};
+    struct Case {
+        const char* what;
+        std::deque<ScriptedLine::Arrival> firstReply; // empty: the first request gets none
+        std::uint32_t idleMs;                         // between the two writes
+        bool waits;                                   // whether the second request waits
+    };
+    const Case cases[] = {
+        {"back to back", {{5, kConfirmation}}, 0, true},
+        {"part of the time passed", {{5, kConfirmation}}, 1, true},
+        {"time already passed", {{5, kConfirmation}}, 10, false},
+        {"no reply: quiet since the request", {}, 0, false},
+    };
+    for (const Rate& rate : rates) {
+        const auto settings = ParsePortOpenString(rate.text);
+        ASSERT_TRUE(settings.has_value());
+        const std::uint32_t gapMs = FrameGapMs(*settings);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(rate.text) + ", " + c.what);
+            ScriptedLine line;
+            LastFrame last;
+            line.script = c.firstReply;
+            Write(line, last, gapMs);
+            EXPECT_TRUE(line.pauses.empty()); // the first request on a port never waits
+            const std::uint32_t frameEnd = line.clock;
+            line.clock += c.idleMs;
+            const std::uint32_t called = line.clock;
+            line.script = {{5, kConfirmation}};
+            EXPECT_EQ(Write(line, last, gapMs), RIO_OK);
+            ASSERT_EQ(line.sendTimes.size(), 2u);
+            const auto quietMs = static_cast<std::int64_t>(line.sendTimes[1] - frameEnd);
+            if (c.waits) {
+                // The clock's step taken off, the quiet still covers the gap, with no more
+                // than a step to spare.
+                EXPECT_GE((quietMs - 1) * 1000, rate.quietUs) << quietMs << " ms";
+                EXPECT_LE((quietMs - 2) * 1000, rate.quietUs) << quietMs << " ms";
+            } else {
+                EXPECT_TRUE(line.pauses.empty());
+                EXPECT_EQ(line.sendTimes[1], called);
+            }
+        }
+    }
 }
 
 } // namespace

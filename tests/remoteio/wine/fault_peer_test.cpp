@@ -17,41 +17,49 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
     ASSERT_TRUE(PeersGiven()) << kNoPeers;
     const RIO_HANDLE port = uart_Open(OpenString(FaultCom()).c_str());
     ASSERT_NE(port, nullptr);
+    // late: the peer answers after the bound, so the case waits until that answer is out.
     struct Case {
         const char* what;
         int module;
         int result;
+        bool late;
     };
     const Case cases[] = {
-        {"confirmation", 0x01, RIO_OK},
-        {"bad CRC", 0x02, RIO_ERR_BAD_CRC},
-        {"another module", 0x03, RIO_ERR_WRONG_ADDRESS},
-        {"another function", 0x04, RIO_ERR_WRONG_FUNCTION},
-        {"another register echoed", 0x05, RIO_ERR_WRONG_ECHO},
-        {"another count echoed", 0x06, RIO_ERR_WRONG_ECHO},
-        {"exception 02", 0x07, RIO_ERR_EXCEPTION_BASE - 2},
-        {"short reply", 0x08, RIO_ERR_SHORT_REPLY},
-        {"noise", 0x09, RIO_ERR_GARBAGE},
-        {"silence", 0x0A, RIO_ERR_NO_REPLY},
-        {"confirmation in three pieces", 0x0B, RIO_OK},
-        {"confirmation too late", 0x0C, RIO_ERR_NO_REPLY},
-        {"confirmation after the late one", 0x01, RIO_OK},
-        {"confirmation just inside the bound", 0x0D, RIO_OK},
-        {"confirmation just outside the bound", 0x0E, RIO_ERR_NO_REPLY},
-        {"confirmation after the one just outside", 0x01, RIO_OK},
+        {"confirmation", 0x01, RIO_OK, false},
+        {"bad CRC", 0x02, RIO_ERR_BAD_CRC, false},
+        {"another module", 0x03, RIO_ERR_WRONG_ADDRESS, false},
+        {"another function", 0x04, RIO_ERR_WRONG_FUNCTION, false},
+        {"another register echoed", 0x05, RIO_ERR_WRONG_ECHO, false},
+        {"another count echoed", 0x06, RIO_ERR_WRONG_ECHO, false},
+        {"exception 02", 0x07, RIO_ERR_EXCEPTION_BASE - 2, false},
+        {"short reply", 0x08, RIO_ERR_SHORT_REPLY, false},
+        {"noise", 0x09, RIO_ERR_GARBAGE, false},
+        {"silence", 0x0A, RIO_ERR_NO_REPLY, false},
+        {"confirmation in three pieces", 0x0B, RIO_OK, false},
+        {"confirmation too late", 0x0C, RIO_ERR_NO_REPLY, true},
+        {"confirmation after the late one", 0x01, RIO_OK, false},
+        {"confirmation just inside the bound", 0x0D, RIO_OK, false},
+        {"confirmation just outside the bound", 0x0E, RIO_ERR_NO_REPLY, true},
+        {"confirmation after the one just outside", 0x01, RIO_OK, false},
+        // The same late request again: its wait must not take the first one's log line.
+        {"confirmation too late, again", 0x0C, RIO_ERR_NO_REPLY, true},
+        {"confirmation after the second late one", 0x01, RIO_OK, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::streamoff mark = FaultLogMark();
         const double start = NowMs();
-        EXPECT_EQ(pac_WriteAO(port, 0x1000 | c.module, 1, 4, 2.5f), c.result);
+        const int got = pac_WriteAO(port, 0x1000 | c.module, 1, 4, 2.5f);
         const double elapsed = NowMs() - start;
+        EXPECT_EQ(got, c.result);
         EXPECT_LT(elapsed, kHangGuardMs);
-        std::printf("%-32s %4d after %6.1f ms\n", c.what, c.result, elapsed);
-        if (c.module == 0x0C || c.module == 0x0E) {
+        std::printf("%-40s got %4d (expected %4d) after %6.1f ms\n", c.what, got, c.result,
+                    elapsed);
+        if (c.late) {
             // The late confirmation comes and goes before the next request.
             char request[16];
             std::snprintf(request, sizeof request, "request %02x 10", c.module);
-            EXPECT_TRUE(FaultPeerLogged(request));
+            EXPECT_TRUE(FaultPeerLogged(mark, request));
         }
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);
@@ -82,8 +90,9 @@ TEST(FaultPeer, ValueBitsReachTheWireUnchanged) {
         // Stored and read back as a float the way any caller holds one; that the signalling
         // NaNs arrive intact shows this side did not quiet them either.
         volatile float value = std::bit_cast<float>(c.bits);
+        const std::streamoff mark = FaultLogMark();
         EXPECT_EQ(pac_WriteAO(port, 0x1001, 1, 4, value), RIO_OK);
-        EXPECT_TRUE(FaultPeerLogged(std::string("request ") + c.request + " -> "))
+        EXPECT_TRUE(FaultPeerLogged(mark, std::string("request ") + c.request + " -> "))
             << "expected on the wire: " << c.request;
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);

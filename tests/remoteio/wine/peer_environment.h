@@ -58,15 +58,23 @@ inline bool PeersGiven() {
 constexpr const char* kNoPeers =
     "run through tests/remoteio/run_with_peers.py, which starts the peers";
 
-// Waits (at most 10 s) until the fault peer's log holds text: it logs each request once its
-// answer, however late, is out. Whether it came.
-inline bool FaultPeerLogged(const std::string& text) {
+// The fault peer's log as it is now ends at this mark; FaultPeerLogged looks only after it.
+inline std::streamoff FaultLogMark() {
+    std::ifstream log(FaultLogPath(), std::ios::binary | std::ios::ate);
+    return log ? static_cast<std::streamoff>(log.tellg()) : 0;
+}
+
+// Waits (at most 10 s) until the fault peer's log, after mark, holds text: it logs each
+// request once its answer, however late, is out. A line written before the mark (an earlier
+// request's) never counts. Whether it came.
+inline bool FaultPeerLogged(std::streamoff mark, const std::string& text) {
     const ULONGLONG deadline = GetTickCount64() + 10000;
     while (GetTickCount64() < deadline) {
-        std::ifstream log(FaultLogPath());
-        const std::string all((std::istreambuf_iterator<char>(log)),
-                              std::istreambuf_iterator<char>());
-        if (all.find(text) != std::string::npos)
+        std::ifstream log(FaultLogPath(), std::ios::binary);
+        log.seekg(mark);
+        const std::string after((std::istreambuf_iterator<char>(log)),
+                                std::istreambuf_iterator<char>());
+        if (after.find(text) != std::string::npos)
             return true;
         Sleep(20);
     }

@@ -43,6 +43,7 @@ public:
     }
     bool Waiting(std::size_t& count) override { return m_line.Waiting(count); }
     std::uint32_t NowMs() override { return m_line.NowMs(); }
+    void Pause(std::uint32_t ms) override { m_line.Pause(ms); }
 
     std::vector<Seen> seen;
 
@@ -73,9 +74,10 @@ TEST(PortTimeouts, EveryWriteThroughAnOpenPortIsBounded) {
         ASSERT_EQ(Win32SerialLine::Open(settings, port, systemError), OpenFault::None);
         TimeoutsWatch watch(port, settings);
         constexpr int kWrites = 3;
+        const LineTimes times = {ReplyTimeoutMs(settings), FrameGapMs(settings)};
+        LastFrame last; // kept from write to write, as the port's entry keeps it
         for (int i = 0; i < kWrites; ++i)
-            EXPECT_EQ(WriteAnalogOutput(watch, {3, 6}, 0x3F800000u + i, ReplyTimeoutMs(settings)),
-                      RIO_OK);
+            EXPECT_EQ(WriteAnalogOutput(watch, {3, 6}, 0x3F800000u + i, times, last), RIO_OK);
         EXPECT_TRUE(Win32SerialLine::Close(port));
 
         int sends = 0;

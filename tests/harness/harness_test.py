@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+# Tests of the harness itself: the control ids it reads from res/resource.h, and the COM
+# mapping that refuses a prefix whose Wine server is not running, as the peers' wrapper says.
+"""Native tests of tools/harness.py (tools/python harness_test.py)."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+WINESERVER = "/usr/lib/wine/wineserver"
+
+
+class ResourceIds(unittest.TestCase):
+    def test_reads_decimal_defines_and_refuses_any_other_line(self):
+        header = "// ids\n#pragma once\n\n#define IDD_X 102\n#define IDC_A 1000\n"
+        self.assertEqual(harness.resource_ids(header), {"IDD_X": 102, "IDC_A": 1000})
+        for line in ("#define IDC_B 0x3E9",       # hex
+                     "#define IDC_B (1001)",      # an expression
+                     "#define IDC_B 1001L",       # a suffix
+                     "#define IDC_B 01001",       # octal to the compiler
+                     "#define IDC_B 1001 // b",   # a trailing comment
+                     "#define IDC_B",             # no value
+                     "#ifndef IDC_B",             # anything else
+                     "#define IDC_A 1001"):       # a name twice
+            with self.subTest(line=line), self.assertRaises(ValueError):
+                harness.resource_ids(header + line + "\n")
+
+    def test_controls_are_the_resource_scripts_controls(self):
+        with open(os.path.join(harness.ROOT, "res", "RemoteAO.rc")) as script:
+            used = set(re.findall(r"\bIDC_[A-Z0-9_]+", script.read()))
+        self.assertEqual(set(harness.CONTROLS), used)
+        self.assertEqual(harness.controls("IDC_EDIT_AO_VALUE"),
+                         (str(harness.CONTROLS["IDC_EDIT_AO_VALUE"]),))
+
+
+class NotReadyPrefix(unittest.TestCase):
+    """A folder standing in for a prefix: made (its mark), with or without a server running."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.path = self.folder.name
+        self.env = dict(os.environ, WINEPREFIX=self.path)
+        self.prefix = harness.Prefix(self.path)
+        self.device = os.path.join(self.path, "dosdevices", "com11")
+        os.makedirs(os.path.dirname(self.device))
+
+    def tearDown(self):
+        if self.prefix.server_runs():
+            subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30)
+            harness.wait_until(lambda: not self.prefix.server_runs(), seconds=30)
+        self.folder.cleanup()
+
+    def made(self):
+        open(os.path.join(self.path, ".remoteao-ready"), "w").close()
+
+    def test_mapping_needs_a_made_prefix_whose_server_runs(self):
+        with self.assertRaisesRegex(harness.PrefixNotReady, "is not made"):
+            self.prefix.map(11, "/dev/null")
+        self.made()
+        with self.assertRaisesRegex(harness.PrefixNotReady, "is not up"):
+            self.prefix.map(11, "/dev/null")
+        self.assertFalse(os.path.lexists(self.device))
+        self.prefix.map(11, None)  # unmapping needs nothing
+
+        subprocess.run([WINESERVER, "-p30"], env=self.env, check=True, timeout=30,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        self.assertTrue(harness.wait_until(self.prefix.server_runs, seconds=30))
+        self.prefix.map(11, "/dev/null")
+        self.assertEqual(os.readlink(self.device), "/dev/null")
+
+        subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30)
+        self.assertTrue(harness.wait_until(lambda: not self.prefix.server_runs(), seconds=30))
+        with self.assertRaisesRegex(harness.PrefixNotReady, "is not up"):
+            self.prefix.map(11, "/dev/null")
+
+    def test_the_peers_wrapper_says_so_and_runs_nothing(self):
+        self.made()
+        ran = os.path.join(self.path, "ran")
+        wrapper = os.path.join(harness.ROOT, "tests", "remoteio", "run_with_peers.py")
+        result = subprocess.run(
+            [harness.PYTHON, wrapper, "--prefix", self.path, "--work",
+             os.path.join(self.path, "work"), "--", "touch", ran],
+            env=dict(os.environ, PYTHONPATH=os.path.dirname(harness.__file__)),
+            capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 2, result.stdout)
+        self.assertIn(f"Wine prefix {self.path} is not up", result.stdout)
+        self.assertFalse(os.path.exists(ran))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,206 @@
+// remoteio.dll called from many threads at once, under Wine against four simulated modules:
+// one handle shared, one port opened by many, one port each, a close during a write, and the
+// waiters of a handle whose entry is reused after its close.
+#include "thread_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using threads::Module;
+
+constexpr int kSlot = 0x1003;       // module 03: every simulated module here
+constexpr int kSilentSlot = 0x1005; // no module 05 answers: a write that waits its whole timeout
+
+class Threads : public testing::Test {
+protected:
+    void SetUp() override {
+        m_modules = threads::Modules();
+        ASSERT_EQ(m_modules.size(), threads::kModules) << threads::kNoDriver;
+    }
+    RIO_HANDLE Open(const Module& module) {
+        return uart_Open(threads::OpenString(module.com).c_str());
+    }
+    // Waits until the module has received count more bytes than before (a request is on it).
+    static bool Received(const Module& module, long long before, long long count) {
+        return threads::WaitUntil(
+            [&] { return threads::StateNumber(module, "bytes") >= before + count; });
+    }
+
+    std::vector<Module> m_modules;
+};
+
+TEST_F(Threads, ManyThreadsOnOneHandleEachGetTheirOwnResult) {
+    constexpr int kThreads = 4, kWrites = 25, kBase = 10000;
+    const Module& module = m_modules[0];
+    const RIO_HANDLE port = Open(module);
+    ASSERT_NE(port, nullptr);
+    const long long frames = threads::StateNumber(module, "frames");
+    const long long bytes = threads::StateNumber(module, "bytes");
+    const int dropped = threads::DroppedFrames(module);
+
+    std::map<int, int> results[kThreads]; // result -> how often, per thread
+    threads::RunTogether(kThreads, [&](std::size_t thread) {
+        const auto channel = static_cast<short>(thread);
+        for (int i = 0; i < kWrites; ++i)
+            ++results[thread][pac_WriteAO(port, kSlot, channel, 4,
+                                          static_cast<float>(kBase + 100 * channel + i))];
+    });
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+
+    for (int thread = 0; thread < kThreads; ++thread)
+        EXPECT_EQ(results[thread], (std::map<int, int>{{RIO_OK, kWrites}})) << "thread " << thread;
+    // Every value once, on its thread's channel; whole frames only.
+    std::map<std::pair<int, int>, int> expected;
+    for (int channel = 0; channel < kThreads; ++channel)
+        for (int i = 0; i < kWrites; ++i)
+            expected[{channel, kBase + 100 * channel + i}] = 1;
+    EXPECT_EQ(threads::Landed(module, kBase, kBase + 10000), expected);
+    EXPECT_EQ(threads::StateNumber(module, "frames"), frames + kThreads * kWrites);
+    EXPECT_EQ(threads::StateNumber(module, "bytes"), bytes + 13 * kThreads * kWrites);
+    EXPECT_EQ(threads::DroppedFrames(module), dropped);
+}
+
+TEST_F(Threads, ManyThreadsOpeningOnePortGetOneHandle) {
+    constexpr std::size_t kThreads = 8;
+    constexpr int kRounds = 10;
+    const Module& module = m_modules[1];
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        RIO_HANDLE handles[kThreads] = {};
+        DWORD errors[kThreads] = {};
+        threads::RunTogether(kThreads, [&](std::size_t thread) {
+            handles[thread] = Open(module);
+            errors[thread] = GetLastError();
+        });
+        std::vector<RIO_HANDLE> opened;
+        for (std::size_t thread = 0; thread < kThreads; ++thread) {
+            if (handles[thread] != nullptr) {
+                opened.push_back(handles[thread]);
+            } else {
+                EXPECT_EQ(errors[thread], static_cast<DWORD>(ERROR_ACCESS_DENIED)); // in use
+            }
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(pac_WriteAO(opened[0], kSlot, 0, 4, static_cast<float>(round)), RIO_OK);
+        EXPECT_EQ(uart_Close(opened[0]), RIO_OK);
+    }
+}
+
+TEST_F(Threads, ThreadsOnTheirOwnPortsReachOnlyTheirOwnModules) {
+    constexpr int kWrites = 25, kBase = 20000;
+    std::map<int, int> results[threads::kModules];
+    std::atomic<int> refused{0};
+    threads::RunTogether(threads::kModules, [&](std::size_t thread) {
+        const RIO_HANDLE port = Open(m_modules[thread]);
+        if (port == nullptr) {
+            ++refused;
+            return;
+        }
+        for (int i = 0; i < kWrites; ++i)
+            ++results[thread][pac_WriteAO(port, kSlot, 1, 4,
+                                          static_cast<float>(kBase + 1000 * thread + i))];
+        results[thread][1000 + uart_Close(port)] += 1; // the close's result, set apart
+    });
+    EXPECT_EQ(refused, 0);
+    for (std::size_t thread = 0; thread < threads::kModules; ++thread) {
+        SCOPED_TRACE(thread);
+        EXPECT_EQ(results[thread], (std::map<int, int>{{RIO_OK, kWrites}, {1000 + RIO_OK, 1}}));
+        std::map<std::pair<int, int>, int> own;
+        for (int i = 0; i < kWrites; ++i)
+            own[{1, kBase + 1000 * static_cast<int>(thread) + i}] = 1;
+        EXPECT_EQ(threads::Landed(m_modules[thread], kBase, kBase + 10000), own);
+    }
+}
+
+TEST_F(Threads, CloseDuringAWriteWaitsForItThenCloses) {
+    const Module& module = m_modules[2];
+    const int idle = threads::TerminalHolders(module);
+    ASSERT_GE(idle, 0) << "no answer from the driver";
+    const RIO_HANDLE port = Open(module);
+    ASSERT_NE(port, nullptr);
+    const long long bytes = threads::StateNumber(module, "bytes");
+    int silent = 0, closed = 0, afterClose = 0, holders = -1, reopenedWrite = 0;
+    threads::RunTogether(2, [&](std::size_t thread) {
+        if (thread == 0) {
+            silent = pac_WriteAO(port, kSilentSlot, 0, 4, 1.0f);
+            return;
+        }
+        if (!Received(module, bytes, 13)) // the silent write's request: it waits for a reply
+            return;
+        closed = uart_Close(port);
+        // A read still waiting on the port would keep its descriptor open after the close.
+        holders = threads::TerminalHolders(module);
+        afterClose = pac_WriteAO(port, kSlot, 2, 4, 1.0f);
+        const RIO_HANDLE again = Open(module);
+        reopenedWrite = again == nullptr ? 1 : pac_WriteAO(again, kSlot, 2, 4, 30001.0f);
+        if (again != nullptr)
+            uart_Close(again);
+    });
+    EXPECT_EQ(silent, RIO_ERR_NO_REPLY); // ran to its end on an open port
+    EXPECT_EQ(closed, RIO_OK);
+    EXPECT_EQ(holders, idle);
+    EXPECT_EQ(afterClose, RIO_ERR_BAD_HANDLE);
+    EXPECT_EQ(reopenedWrite, RIO_OK);
+    EXPECT_EQ(threads::Landed(module, 30000, 40000),
+              (std::map<std::pair<int, int>, int>{{{2, 30001}, 1}}));
+}
+
+TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
+    // Writers queue on a handle behind a silent write; the handle is closed and its entry taken
+    // by another port. Each waiter is served before the close or refused, and none of them
+    // writes to the other port's module.
+    constexpr int kWaiters = 3, kBase = 40000;
+    const Module& first = m_modules[2];
+    const Module& next = m_modules[3];
+    const RIO_HANDLE port = Open(first);
+    ASSERT_NE(port, nullptr);
+    const long long bytes = threads::StateNumber(first, "bytes");
+    int silent = 0, closed = 0, nextWrite = 0;
+    int waiters[kWaiters] = {};
+    RIO_HANDLE reused = nullptr;
+    threads::RunTogether(2 + kWaiters, [&](std::size_t thread) {
+        if (thread == 0) {
+            silent = pac_WriteAO(port, kSilentSlot, 0, 4, 1.0f);
+            return;
+        }
+        if (!Received(first, bytes, 13))
+            return;
+        if (thread == 1) {
+            closed = uart_Close(port);
+            reused = Open(next);
+            nextWrite = reused == nullptr ? 1 : pac_WriteAO(reused, kSlot, 3, 4, kBase + 999.0f);
+        } else {
+            const int waiter = static_cast<int>(thread) - 2;
+            waiters[waiter] = pac_WriteAO(port, kSlot, 3, 4, static_cast<float>(kBase + waiter));
+        }
+    });
+    ASSERT_NE(reused, nullptr);
+    // The same entry (a handle's low four bits), now of the other port.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reused) & 15,
+              reinterpret_cast<std::uintptr_t>(port) & 15);
+    EXPECT_EQ(uart_Close(reused), RIO_OK);
+    EXPECT_EQ(silent, RIO_ERR_NO_REPLY);
+    EXPECT_EQ(closed, RIO_OK);
+    EXPECT_EQ(nextWrite, RIO_OK);
+    std::map<std::pair<int, int>, int> served;
+    for (int waiter = 0; waiter < kWaiters; ++waiter) {
+        SCOPED_TRACE(waiter);
+        EXPECT_TRUE(waiters[waiter] == RIO_OK || waiters[waiter] == RIO_ERR_BAD_HANDLE)
+            << waiters[waiter];
+        if (waiters[waiter] == RIO_OK)
+            served[{3, kBase + waiter}] = 1;
+    }
+    EXPECT_EQ(threads::Landed(first, kBase, kBase + 1000), served);
+    EXPECT_EQ(threads::Landed(next, kBase, kBase + 1000),
+              (std::map<std::pair<int, int>, int>{{{3, kBase + 999}, 1}}));
+}
+
+} // namespace
