@@ -105,10 +105,17 @@ void CaptionOkButton::Paint(HWND dialog) const {
     ::DrawFrameControl(dc, &button, DFC_BUTTON, DFCS_BUTTONPUSH | (m_pushed ? DFCS_PUSHED : 0));
     if (m_pushed)
         ::OffsetRect(&button, 1, 1);
-    HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(SYSTEM_FONT));
+    // The dialog's own face, which follows the DPI as the caption buttons do.
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = ::SelectObject(dc, font != nullptr ? font : ::GetStockObject(SYSTEM_FONT));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-    ::DrawTextW(dc, L"OK", 2, &button, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // Centred by its capitals, which stand between the font's internal leading and its
+    // baseline, rather than by the character cell: the face can be lower than the cell.
+    TEXTMETRICW metrics = {};
+    ::GetTextMetricsW(dc, &metrics);
+    button.top = (button.top + button.bottom - metrics.tmInternalLeading - metrics.tmAscent) / 2;
+    ::DrawTextW(dc, L"OK", 2, &button, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
     ::SelectObject(dc, oldFont);
     ::ReleaseDC(dialog, dc);
 }

@@ -4,6 +4,7 @@
 
 #include "common_controls.h"
 #include "cwinapp.h"
+#include "dialog_face.h"
 #include "dialog_resources.h"
 #include "framework_ids.h"
 #include "framework_state.h"
@@ -61,7 +62,8 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_p
 
 INT_PTR CDialog::DoModal() {
     DialogTemplate dialogTemplate;
-    if (!LoadDialogTemplate(AfxGetResourceHandle(), m_nIDTemplate, dialogTemplate))
+    if (!LoadDialogTemplate(AfxGetResourceHandle(), m_nIDTemplate, SystemFaceReplacement(),
+                            dialogTemplate))
         return -1;
     InitCommonControlsLibrary();
 

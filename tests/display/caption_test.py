@@ -17,11 +17,11 @@ PREFIX_SCRIPT = os.path.join(harness.ROOT, "tests", "wine", "prefix")
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
-def start_xvfb(work):
+def start_xvfb(work, screen="1024x768"):
     """An Xvfb on a display number it picks itself; returns (process, display)."""
     read, write = os.pipe()
     log = open(os.path.join(work, "xvfb.log"), "w")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24",
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{screen}x24",
                              "-nolisten", "tcp"], pass_fds=(write,), stdout=log,
                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     os.close(write)

@@ -14,6 +14,13 @@
 //                   the caption OK's area as the dialog's hit testing answers (the run of
 //                   HTBORDER left of the close button, on the close button's rows), the colours
 //                   of a button face and its text
+//   layout FACE PT  print the geometry once the dialog has settled: "dpi N" (the screen's),
+//                   "base X Y" (the dialog base units of FACE at PT points), "client W H",
+//                   then for each control in tab order "control ID CLASS L T R B extent W H
+//                   [list L T R B] text TEXT": its window rectangle in client coordinates,
+//                   the extent of its text in FACE at PT points and, for a combo box, its
+//                   rectangle dropped down (the dialog's font is the dialog process's
+//                   own: this process makes its font anew from the face it should have)
 //   repeat N STEPS. run the steps up to the next "." N times
 // Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
 #include "handled_click.h"
@@ -170,6 +177,68 @@ bool Caption() {
     return true;
 }
 
+// The font `face` at `points` on the screen, as the dialog manager makes a template's font.
+HFONT FontOf(HDC screen, const std::wstring& face, int points) {
+    LOGFONTW description = {};
+    description.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    description.lfWeight = FW_NORMAL;
+    description.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(description.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return CreateFontIndirectW(&description);
+}
+
+// The dialog base units of the font selected into dc: the average width of the 52 letters,
+// rounded, and the character height (Microsoft's article "How to calculate dialog base units
+// with non-system-based font").
+SIZE BaseUnits(HDC dc) {
+    const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32W(dc, letters, 52, &extent);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    return {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+bool Layout(const std::wstring& face, int points) {
+    PostedMessagesHandled(GetDlgItem(g_dialog, IDC_BUTTON_WRITE_AO)); // the dialog has settled
+    HDC screen = GetDC(nullptr);
+    HFONT font = screen != nullptr ? FontOf(screen, face, points) : nullptr;
+    if (font == nullptr)
+        return false;
+    HGDIOBJ old = SelectObject(screen, font);
+    const SIZE base = BaseUnits(screen);
+    std::wprintf(L"dpi %d\nbase %ld %ld\n", GetDeviceCaps(screen, LOGPIXELSY), base.cx, base.cy);
+    RECT client;
+    GetClientRect(g_dialog, &client);
+    std::wprintf(L"client %ld %ld\n", client.right, client.bottom);
+    for (HWND child = GetWindow(g_dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(child, cls, 32);
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, g_dialog, reinterpret_cast<POINT*>(&r), 2);
+        const std::wstring text = Text(child);
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+        std::wprintf(L"control %d %ls %ld %ld %ld %ld extent %ld %ld", GetDlgCtrlID(child), cls,
+                     r.left, r.top, r.right, r.bottom, extent.cx, extent.cy);
+        RECT list;
+        DWORD_PTR answered = 0;
+        if (_wcsicmp(cls, L"ComboBox") == 0 &&
+            SendMessageTimeoutW(child, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list),
+                                SMTO_NORMAL, 5000, &answered)) {
+            MapWindowPoints(nullptr, g_dialog, reinterpret_cast<POINT*>(&list), 2);
+            std::wprintf(L" list %ld %ld %ld %ld", list.left, list.top, list.right, list.bottom);
+        }
+        std::wprintf(L" text %ls\n", text.c_str());
+    }
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return true;
+}
+
 bool RunSteps(const std::vector<std::wstring>& args, std::size_t& i, bool toDot);
 
 bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
@@ -220,6 +289,10 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
         return Close();
     if (step == L"caption")
         return Caption();
+    if (step == L"layout") {
+        const std::wstring face = next();
+        return Layout(face, _wtoi(next().c_str()));
+    }
     if (step == L"repeat") {
         const long count = _wtol(next().c_str());
         const std::size_t body = i;
@@ -252,6 +325,8 @@ bool RunSteps(const std::vector<std::wstring>& args, std::size_t& i, bool toDot)
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Pixels as the system-DPI-aware dialog has them, not scaled to 96 DPI for this process.
+    SetProcessDPIAware();
     const std::vector<std::wstring> args(argv + 1, argv + argc);
     std::size_t i = 0;
     const bool ok = RunSteps(args, i, false);

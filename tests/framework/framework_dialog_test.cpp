@@ -184,6 +184,31 @@ TEST_F(FrameworkDialog, AnExchangeToTheControlsRewritesOnlyTextsThatDiffer) {
     EXPECT_EQ(result, IDCANCEL);
 }
 
+// Here "System" is Wine's raster face and the shell face its scalable Tahoma, as on desktop
+// Windows: the dialog is drawn in the shell face and keeps the size 8-point System gives it at
+// 96 DPI (base units 8 x 16), times the screen's DPI / 96.
+TEST_F(FrameworkDialog, ARasterSystemFaceBecomesTheShellFaceInTheLayoutOfSystem) {
+    const INT_PTR result =
+        RunDialog(dialog, {[&] {
+                      LOGFONTW description = {};
+                      auto font =
+                          reinterpret_cast<HFONT>(::SendMessageW(dialog.m_hWnd, WM_GETFONT, 0, 0));
+                      ASSERT_NE(::GetObjectW(font, sizeof description, &description), 0);
+                      EXPECT_STREQ(description.lfFaceName, L"MS Shell Dlg 2");
+                      HDC screen = ::GetDC(nullptr);
+                      const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+                      ::ReleaseDC(nullptr, screen);
+                      // The template is 200 x 80 units; a unit is a quarter of the base width and
+                      // an eighth of its height. The units round to whole ones on the way.
+                      RECT client;
+                      ::GetClientRect(dialog.m_hWnd, &client);
+                      EXPECT_NEAR(client.right, 200 * 8 * dpi / 96 / 4, 2);
+                      EXPECT_NEAR(client.bottom, 80 * 16 * dpi / 96 / 8, 2);
+                      PressKey(VK_ESCAPE);
+                  }});
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 TEST_F(FrameworkDialog, TheCaptionOkButtonSitsLeftOfTheCloseButtonAndSendsOk) {
     const INT_PTR result = RunDialog(
         dialog, {[&] {

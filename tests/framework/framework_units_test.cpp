@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cwctype>
 #include <new>
 #include <stdexcept>
@@ -285,22 +286,139 @@ DWORD ExStyleOf(const DialogTemplate& t, bool extended) {
 TEST(DialogTemplate, TheCaptionOkStyleIsTakenOffAndRemembered) {
     const HMODULE module = ::GetModuleHandleW(nullptr);
     DialogTemplate standard;
-    ASSERT_TRUE(LoadDialogTemplate(module, IDD_CAPTION_OK, standard));
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_CAPTION_OK, SystemFace{}, standard));
     EXPECT_TRUE(standard.captionOkButton);
     EXPECT_EQ(ExStyleOf(standard, false), DWORD(WS_EX_APPWINDOW));
     EXPECT_EQ(standard.words[0], DWORD(0x90C800C0)); // the style stays as it is
 
     DialogTemplate extended;
-    ASSERT_TRUE(LoadDialogTemplate(module, IDD_EXTENDED, extended));
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_EXTENDED, SystemFace{}, extended));
     EXPECT_TRUE(extended.captionOkButton);
     EXPECT_EQ(ExStyleOf(extended, true), DWORD(WS_EX_APPWINDOW));
 
     DialogTemplate plain;
-    ASSERT_TRUE(LoadDialogTemplate(module, IDD_PLAIN, plain));
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_PLAIN, SystemFace{}, plain));
     EXPECT_FALSE(plain.captionOkButton);
 
     DialogTemplate missing;
-    EXPECT_FALSE(LoadDialogTemplate(module, IDD_MISSING, missing));
+    EXPECT_FALSE(LoadDialogTemplate(module, IDD_MISSING, SystemFace{}, missing));
+}
+
+INT_PTR CALLBACK IdleDialogProc(HWND, UINT, WPARAM, LPARAM) {
+    return FALSE;
+}
+
+// A control of a test template: its id and its rectangle in the template's dialog units.
+struct TemplateControl {
+    int id;
+    RECT units; // left, top, right, bottom
+};
+
+struct FaceCase {
+    UINT id;
+    const wchar_t* face; // the face the dialog is drawn with; nullptr: the system font
+    bool replaced;       // "System" was replaced, and the units scaled
+    LONG weight;         // a standard template gives none
+    BYTE italic;
+    SIZE size; // the template's, in dialog units
+    std::vector<TemplateControl> controls;
+};
+
+TEST(DialogTemplate, SystemBecomesTheFaceAskedForAndEveryUnitIsScaled) {
+    // Horizontal units times 3/2, vertical ones times 2.
+    const SystemFace face = {L"MS Shell Dlg 2", {3, 2}, {2, 1}};
+    const FaceCase cases[] = {
+        {IDD_CAPTION_OK,
+         L"MS Shell Dlg 2",
+         true,
+         FW_DONTCARE,
+         FALSE,
+         {200, 80},
+         {{IDC_TEST_EDIT, {10, 10, 70, 24}},
+          {IDC_TEST_EDIT2, {10, 30, 70, 44}},
+          {IDC_TEST_BUTTON, {10, 50, 70, 64}}}},
+        {IDD_SYSTEM_EXTENDED,
+         L"MS Shell Dlg 2",
+         true,
+         FW_BOLD,
+         TRUE,
+         {120, 64},
+         {{IDC_TEST_LABEL, {6, 7, 46, 16}}, {IDC_TEST_EDIT, {50, 5, 110, 19}}}},
+        {IDD_OTHER_FACE,
+         L"Courier New",
+         false,
+         FW_DONTCARE,
+         FALSE,
+         {120, 64},
+         {{IDC_TEST_EDIT, {50, 5, 110, 19}}}},
+        {IDD_NO_FONT, nullptr, false, 0, FALSE, {120, 64}, {{IDC_TEST_EDIT, {50, 5, 110, 19}}}},
+    };
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    for (const FaceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "template " << c.id);
+        DialogTemplate loaded;
+        ASSERT_TRUE(LoadDialogTemplate(module, c.id, face, loaded));
+        EXPECT_EQ(loaded.faceReplaced, c.replaced);
+        HWND window = ::CreateDialogIndirectParamW(
+            module, reinterpret_cast<LPCDLGTEMPLATEW>(loaded.words.data()), nullptr, IdleDialogProc,
+            0);
+        ASSERT_NE(window, nullptr);
+        auto font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+        if (c.face == nullptr) {
+            EXPECT_EQ(font, nullptr);
+        } else {
+            LOGFONTW description = {};
+            ASSERT_NE(::GetObjectW(font, sizeof description, &description), 0);
+            EXPECT_STREQ(description.lfFaceName, c.face);
+            EXPECT_EQ(description.lfWeight, c.weight);
+            EXPECT_EQ(description.lfItalic, c.italic);
+        }
+        // Each unit as the template says it, scaled where the face was replaced, then mapped
+        // to pixels by the dialog's own base units (rounding may differ by a pixel).
+        auto scaled = [&](RECT r) {
+            if (c.replaced) {
+                r = {::MulDiv(r.left, 3, 2), r.top * 2, ::MulDiv(r.right, 3, 2), r.bottom * 2};
+            }
+            ::MapDialogRect(window, &r);
+            return r;
+        };
+        auto within1 = [](const RECT& a, const RECT& b) {
+            return std::abs(a.left - b.left) <= 1 && std::abs(a.top - b.top) <= 1 &&
+                   std::abs(a.right - b.right) <= 1 && std::abs(a.bottom - b.bottom) <= 1;
+        };
+        RECT client;
+        ::GetClientRect(window, &client);
+        EXPECT_TRUE(within1(client, scaled({0, 0, c.size.cx, c.size.cy})));
+        for (const TemplateControl& control : c.controls) {
+            HWND item = ::GetDlgItem(window, control.id);
+            ASSERT_NE(item, nullptr) << control.id;
+            RECT r;
+            ::GetWindowRect(item, &r);
+            ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+            const RECT expected = scaled(control.units);
+            EXPECT_TRUE(within1(r, expected))
+                << control.id << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom
+                << " for " << expected.left << "," << expected.top << "," << expected.right << ","
+                << expected.bottom;
+        }
+        ::DestroyWindow(window);
+    }
+    // The caption OK style still comes off a template whose face was replaced.
+    DialogTemplate captionOk;
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_CAPTION_OK, face, captionOk));
+    EXPECT_TRUE(captionOk.captionOkButton);
+    EXPECT_EQ(ExStyleOf(captionOk, false), DWORD(WS_EX_APPWINDOW));
+}
+
+TEST(DialogTemplate, ATemplateCutShortIsRefused) {
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    for (const UINT id : {IDD_CUT_CAPTION, IDD_CUT_FACE, IDD_CUT_ITEMS}) {
+        for (const SystemFace& face :
+             {SystemFace{}, SystemFace{L"MS Shell Dlg 2", {1, 1}, {1, 1}}}) {
+            DialogTemplate loaded;
+            EXPECT_FALSE(LoadDialogTemplate(module, id, face, loaded)) << id;
+        }
+    }
 }
 
 // Dialog-init records for the test dialog's combo box.
