@@ -58,21 +58,22 @@ class Bench:
         return rows
 
     def press_threads(self, slot, cycles):
-        """press_threads.exe's run: {"single": [cycle ms], "parallel": [[cycle ms] a thread]}:
-        the press on one thread and port, then on one thread per port, all at once."""
+        """press_threads.exe's run: {how: {"single": [cycle ms], "parallel": [[cycle ms] per
+        thread]}}: the press on one thread and port, then on one thread per port, all at once,
+        through the library ("library") and through its line code alone ("bare")."""
         ports = [f"COM{PORT(role)}:,115200,N,8,1" for role in THREAD_ROLES]
         code, lines = self.windows("bench/press_threads.exe", hex(slot), str(cycles), *ports)
-        run = dict(single=[], parallel=[[] for _ in ports])
+        run = {how: dict(single=[], parallel=[[] for _ in ports]) for how in ("library", "bare")}
         failed = 0
-        for part, thread, cycle, result in (f for f in map(str.split, lines[1:]) if len(f) == 4):
-            cycles_of = run["single"] if part == "single" else run["parallel"][int(thread)]
-            cycles_of.append(float(cycle) / 1000)
+        for how, part, thread, *_, cycle, result in (f for f in map(str.split, lines[1:])
+                                                     if len(f) == 8 and f[0] in run):
+            got = run[how]["single"] if part == "single" else run[how]["parallel"][int(thread)]
+            got.append(float(cycle) / 1000)
             failed += result != "0"
-        if failed or len(run["single"]) != cycles or any(len(c) != cycles
-                                                         for c in run["parallel"]):
-            self.note(f"press_threads: {len(run['single'])} + "
-                      f"{[len(c) for c in run['parallel']]} of {cycles} cycles each, "
-                      f"{failed} failed (exit {code})")
+        counts = [len(c) for how in run.values() for c in [how["single"], *how["parallel"]]]
+        if failed or any(count != cycles for count in counts):
+            self.note(f"press_threads: {counts} of {cycles} cycles each, {failed} failed "
+                      f"(exit {code})")
         return run
 
     def mbpoll_writes(self, link, calls):
@@ -137,7 +138,7 @@ class Bench:
         # The responder counts a request once it is complete: wait for all of them.
         presses = len(answered) + len(silent)
         stats = lambda: {k: int(v) for k, v in harness.read_state(peer.state).items()
-                         if k not in ("registers", "channels")}
+                         if k not in ("registers", "channels", "quiet_us")}
         harness.wait_until(lambda: stats()["requests"] >= presses)
         return dict(stats(), presses=presses, answered_presses=len(answered))
 

@@ -1,54 +1,121 @@
-// press_threads: the device library's press (uart_Open + pac_WriteAO + uart_Close) in a loop on
-// one thread and port, then on several threads at once, each on a port of its own, for bench/run.
-//   press_threads SLOT CYCLES PORT_OPEN_STRING...   (one thread per open string in the second part)
-// Prints one line per cycle: the part (single or parallel), the thread, the cycle in µs, the
-// result.
+// press_threads: the press (open, write 2.5 to channel 3 of 4, close) in a loop on one thread and
+// port, then on several threads at once, each on a port of its own, for bench/run; done through
+// remoteio.dll, then through the same serial line code without the library's table and locks.
+//   press_threads SLOT CYCLES PORT_OPEN_STRING...   (one thread per open string when parallel)
+// Prints one line per cycle: how (library or bare), the part (single or parallel), the thread,
+// open, write, close and the whole cycle in µs, and the result.
 #include "remoteio.h"
+
+#include "port_settings.h"
+#include "win32_serial_line.h"
+#include "write_transaction.h"
 
 #include <windows.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// One press's three steps: a port (0 when it did not open), a write's result, a close's.
+struct Steps {
+    void* (*open)(const char* portOpenString);
+    int (*write)(void* port, int slot);
+    bool (*close)(void* port);
+};
+
+const Steps kLibrary = {
+    [](const char* text) -> void* { return uart_Open(text); },
+    [](void* port, int slot) { return pac_WriteAO(port, slot, 3, 4, 2.5f); },
+    [](void* port) { return uart_Close(port) == RIO_OK; },
+};
+
+// The same line I/O as the library's (Win32SerialLine, WriteAnalogOutput), with no table.
+struct BarePort {
+    HANDLE system;
+    PortSettings settings;
+};
+
+const Steps kBare = {
+    [](const char* text) -> void* {
+        PortSettings settings;
+        HANDLE system = INVALID_HANDLE_VALUE;
+        DWORD systemError = 0;
+        if (ReadOpenRequest(text, settings) != OpenFault::None ||
+            Win32SerialLine::Open(settings, system, systemError) != OpenFault::None)
+            return nullptr;
+        return new BarePort{system, settings};
+    },
+    [](void* port, int slot) {
+        const BarePort& bare = *static_cast<BarePort*>(port);
+        WriteTarget target;
+        const int checked = MakeWriteTarget(slot, 3, 4, target);
+        if (checked != RIO_OK)
+            return checked;
+        Win32SerialLine line(bare.system, bare.settings);
+        LastFrame fresh;
+        return WriteAnalogOutput(line, target, std::bit_cast<std::uint32_t>(2.5f),
+                                 {ReplyTimeoutMs(bare.settings), FrameGapMs(bare.settings)}, fresh);
+    },
+    [](void* port) {
+        BarePort* bare = static_cast<BarePort*>(port);
+        const bool closed = Win32SerialLine::Close(bare->system);
+        delete bare;
+        return closed;
+    },
+};
+
 struct Presser {
+    const Steps* steps = nullptr;
     const char* portOpenString = nullptr;
     int slot = 0;
     int cycles = 0;
     HANDLE go = nullptr;
-    std::vector<double> cycleUs;
+    std::vector<double> openUs, writeUs, closeUs;
     std::vector<int> results;
 };
 
+double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to,
+                    const LARGE_INTEGER& frequency) {
+    return static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 /
+           static_cast<double>(frequency.QuadPart);
+}
+
 DWORD WINAPI Press(void* parameter) {
     Presser& presser = *static_cast<Presser*>(parameter);
+    const Steps& steps = *presser.steps;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     WaitForSingleObject(presser.go, INFINITE);
     for (int i = 0; i < presser.cycles; ++i) {
-        LARGE_INTEGER from, to;
-        QueryPerformanceCounter(&from);
-        RIO_HANDLE port = uart_Open(presser.portOpenString);
-        int result = port == nullptr ? 1 : pac_WriteAO(port, presser.slot, 3, 4, 2.5f);
-        if (port != nullptr && uart_Close(port) != RIO_OK)
+        LARGE_INTEGER t0, t1, t2, t3;
+        QueryPerformanceCounter(&t0);
+        void* port = steps.open(presser.portOpenString);
+        QueryPerformanceCounter(&t1);
+        int result = port == nullptr ? 1 : steps.write(port, presser.slot);
+        QueryPerformanceCounter(&t2);
+        if (port != nullptr && !steps.close(port))
             result = 2;
-        QueryPerformanceCounter(&to);
-        presser.cycleUs.push_back(static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 /
-                                  static_cast<double>(frequency.QuadPart));
+        QueryPerformanceCounter(&t3);
+        presser.openUs.push_back(Microseconds(t0, t1, frequency));
+        presser.writeUs.push_back(Microseconds(t1, t2, frequency));
+        presser.closeUs.push_back(Microseconds(t2, t3, frequency));
         presser.results.push_back(result);
     }
     return 0;
 }
 
 // Runs one presser per open string, all released at once; prints their cycles; failures.
-int PressTogether(const char* part, std::vector<const char*> ports, int slot, int cycles) {
+int PressTogether(const char* how, const Steps& steps, const char* part,
+                  const std::vector<const char*>& ports, int slot, int cycles) {
     const HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::vector<Presser> pressers(ports.size());
     std::vector<HANDLE> threads;
     for (std::size_t i = 0; i < ports.size(); ++i) {
-        pressers[i] = {ports[i], slot, cycles, go, {}, {}};
+        pressers[i] = {&steps, ports[i], slot, cycles, go, {}, {}, {}, {}};
         threads.push_back(CreateThread(nullptr, 0, Press, &pressers[i], 0, nullptr));
     }
     SetEvent(go);
@@ -56,10 +123,13 @@ int PressTogether(const char* part, std::vector<const char*> ports, int slot, in
     int failures = 0;
     for (std::size_t i = 0; i < pressers.size(); ++i) {
         CloseHandle(threads[i]);
-        for (std::size_t c = 0; c < pressers[i].cycleUs.size(); ++c) {
-            failures += pressers[i].results[c] != RIO_OK;
-            std::printf("%s %u %.1f %d\n", part, static_cast<unsigned>(i), pressers[i].cycleUs[c],
-                        pressers[i].results[c]);
+        const Presser& presser = pressers[i];
+        for (std::size_t c = 0; c < presser.results.size(); ++c) {
+            failures += presser.results[c] != RIO_OK;
+            std::printf("%s %s %u %.1f %.1f %.1f %.1f %d\n", how, part, static_cast<unsigned>(i),
+                        presser.openUs[c], presser.writeUs[c], presser.closeUs[c],
+                        presser.openUs[c] + presser.writeUs[c] + presser.closeUs[c],
+                        presser.results[c]);
         }
     }
     CloseHandle(go);
@@ -76,9 +146,12 @@ int main(int argc, char** argv) {
     const int slot = static_cast<int>(std::strtol(argv[1], nullptr, 0));
     const int cycles = std::atoi(argv[2]);
     const std::vector<const char*> ports(argv + 3, argv + argc);
-    std::printf("part thread cycle_us result\n");
-    int failures = PressTogether("single", {ports[0]}, slot, cycles);
-    failures += PressTogether("parallel", ports, slot, cycles);
+    std::printf("how part thread open_us write_us close_us cycle_us result\n");
+    int failures = 0;
+    for (const auto& [how, steps] : {std::pair{"library", &kLibrary}, std::pair{"bare", &kBare}}) {
+        failures += PressTogether(how, *steps, "single", {ports[0]}, slot, cycles);
+        failures += PressTogether(how, *steps, "parallel", ports, slot, cycles);
+    }
     std::fflush(stdout);
     return failures == 0 ? 0 : 1;
 }

@@ -124,17 +124,23 @@ def figures(results):
         notes.append(f"- {name}: median uart_Open {part['open']}, pac_WriteAO {part['write']}, "
                      f"uart_Close {part['close']}.")
     if r["threads"]:
-        single = median([median(run["single"]) for run in r["threads"] if run["single"]])
-        each = [median([median(run["parallel"][t]) for run in r["threads"]
-                        if run["parallel"][t]]) for t in range(len(r["threads"][0]["parallel"]))]
-        worst = max(each)
         ports = " ".join(f'"COM{c}:,115200,N,8,1"' for c in results["threads_coms"])
-        rows.append((f"Press cycle on {len(each)} threads at once, each on a port of its own (a "
-                     "prompt responder each), beside 1 thread on 1 port in the same run; each "
-                     "thread's median cycle", ", ".join(ms(v) for v in each),
-                     f"1 thread {ms(single)}", f"{worst / single:.3f}",
-                     "<= 1.25 x 1 thread, every thread", verdict(worst / single <= 1.25),
-                     f"`wine {build}/bench/press_threads.exe 0x1003 {args['cycles']} {ports}`"))
+        command = f"`wine {build}/bench/press_threads.exe 0x1003 {args['cycles']} {ports}`"
+        threads = len(r["threads"][0]["library"]["parallel"])
+        for how, what, target in (
+                ("library", "through remoteio.dll", 1.25),
+                ("bare", "through the library's line code alone (no table, no locks): what "
+                 "the system itself gives threads", None)):
+            runs = [run[how] for run in r["threads"]]
+            single = median([median(run["single"]) for run in runs if run["single"]])
+            each = [median([median(run["parallel"][t]) for run in runs if run["parallel"][t]])
+                    for t in range(threads)]
+            rows.append((f"Press cycle on {threads} threads at once, each on a port of its own "
+                         f"(a prompt responder each), beside 1 thread on 1 port in the same run, "
+                         f"{what}; each thread's median cycle", ", ".join(ms(v) for v in each),
+                         f"1 thread {ms(single)}", f"{max(each) / single:.3f}",
+                         f"<= {target} x 1 thread, every thread" if target else "(figure only)",
+                         verdict(max(each) / single <= target) if target else "", command))
     silent, silent_write = ([row[k] for row in r["silent"]] for k in ("cycle", "write"))
     rows.append(("No module answering: one press (open + write + close) to module 05, at "
                  f"115200 baud; median (max) of {len(silent)} presses, one per round",
