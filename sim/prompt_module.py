@@ -4,10 +4,11 @@
 # cross the line and times the quiet before each request.
 """Prompt responder: confirms Modbus RTU write requests (function 16) at once.
 
-  prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--stats FILE]
+  prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--stats FILE] [--held 04:FILE]
 
-Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms;
-requests for other modules get no reply. --stats FILE is rewritten after each request:
+Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms; one for
+the module of --held once FILE exists (or not after 10 s); requests for other modules get no
+reply. --stats FILE is rewritten after each request:
   requests N / answered N / bytes_in N / bytes_out N / dropped N / pieces_max N
 (pieces_max: the most reads that one request took to arrive) / quiet_us Q1 Q2 ... (for each
 request, the microseconds from the line's last bytes, either way, to its first byte; -1 for the
@@ -36,6 +37,8 @@ def main():
     parser.add_argument("--module", default="03", type=lambda text: int(text, 16))
     parser.add_argument("--delay-ms", default=0.0, type=float)
     parser.add_argument("--stats")
+    parser.add_argument("--held", type=lambda text: (int(text[:2], 16), text[3:]),
+                        help="MODULE:FILE, a module whose requests wait for FILE to exist")
     args = parser.parse_args()
 
     counts = dict(requests=0, answered=0, bytes_in=0, bytes_out=0, dropped=0, pieces_max=0)
@@ -81,7 +84,13 @@ def main():
                 counts["requests"] += 1
                 counts["pieces_max"] = max(counts["pieces_max"], pieces)
                 pieces = 0
-                if frame[0] == args.module:
+                held = args.held is not None and frame[0] == args.held[0]
+                if held:
+                    write_stats()  # the request is in: whoever holds it up may look
+                    deadline = time.monotonic() + 10
+                    while not os.path.exists(args.held[1]) and time.monotonic() < deadline:
+                        time.sleep(0.01)
+                if frame[0] == args.module or held:
                     if args.delay_ms:
                         time.sleep(args.delay_ms / 1000)
                     reply = with_crc(frame[:6])

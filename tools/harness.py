@@ -281,24 +281,30 @@ def fault_peer(work, name="fault"):
     return Peer(work, name, "fault_peer.py")
 
 
-def prompt_module(work, name, delay_ms=0):
+def prompt_module(work, name, delay_ms=0, held=()):
+    """held: ("04", FILE) makes the requests to module 04 wait for FILE to exist."""
     stats = os.path.join(work, f"{name}.stats")
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
-                "--stats", stats, state=stats)
+                "--stats", stats, *(["--held", ":".join(held)] if held else []), state=stats)
 
 
 def holders(terminal, prefix):
-    """How many open file descriptors of the prefix's Wine processes point at terminal."""
+    """How many open file descriptors of the prefix's Wine processes point at terminal. A
+    descriptor closed while it is looked at counts for nothing; the others still count."""
     count = 0
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/environ", "rb") as environ:
                 if f"WINEPREFIX={prefix}".encode() not in environ.read().split(b"\0"):
                     continue
-            count += sum(os.readlink(f"/proc/{pid}/fd/{fd}") == terminal
-                         for fd in os.listdir(f"/proc/{pid}/fd"))
-        except OSError:
-            pass
+            descriptors = os.listdir(f"/proc/{pid}/fd")
+        except OSError:  # the process ended, or is not ours to look at
+            continue
+        for fd in descriptors:
+            try:
+                count += os.readlink(f"/proc/{pid}/fd/{fd}") == terminal
+            except OSError:
+                pass
     return count
 
 

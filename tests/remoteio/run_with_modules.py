@@ -4,8 +4,9 @@
 """tools/python run_with_modules.py --prefix P --work DIR -- CMD...
 
 Starts four simulated modules (03:4 each, with state files and logs) and the prompt responder
-on remoteio_thread_tests' COM ports of the harness table, runs CMD with RIO_THREADS_* in its
-environment and its output in a file, then unmaps the ports and stops the peers. While CMD runs,
+(whose module 04 answers once the file RIO_THREADS_RELEASE exists) on remoteio_thread_tests'
+COM ports of the harness table, runs CMD with RIO_THREADS_* in its environment and its output
+in a file, then unmaps the ports and stops the peers. While CMD runs,
 a file ask-N in the folder RIO_THREADS_ASK that holds a module's COM number gets an answer-N
 beside it: how many open descriptors of the prefix's Wine processes point at that module's
 terminal.
@@ -53,7 +54,8 @@ def main():
     try:
         for role in MODULES:
             peers[role] = harness.simulated_module(work, name=role, modules=("03:4",))
-        peers["gap"] = harness.prompt_module(work, "gap")
+        hold = os.path.join(work, "release-04")  # the thread test makes it
+        peers["gap"] = harness.prompt_module(work, "gap", held=("04", hold))
         for role, peer in peers.items():
             prefix.map(coms[role], peer.link)
         path = lambda *files: ";".join(harness.windows_path(f) for f in files)
@@ -63,6 +65,7 @@ def main():
                    RIO_THREADS_LOGS=path(*(peers[role].log_path for role in MODULES)),
                    RIO_THREADS_GAP_COM=str(coms["gap"]),
                    RIO_THREADS_GAP_STATS=path(peers["gap"].state),
+                   RIO_THREADS_RELEASE=path(hold),
                    RIO_THREADS_ASK=path(asks), RIO_THREADS_WORK=path(work))
         terminals = {str(coms[role]): os.path.realpath(peers[role].link) for role in MODULES}
         output_path = os.path.join(work, "test-output.txt")

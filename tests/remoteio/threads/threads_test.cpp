@@ -1,6 +1,6 @@
 // remoteio.dll called from many threads at once, under Wine against four simulated modules:
-// one handle shared, one port opened by many, one port each, a close during a write, and the
-// waiters of a handle whose entry is reused after its close.
+// one handle shared, one port opened by many, one port each, a port waiting on its module while
+// another works, a close during a write, and the waiters of a handle whose entry is reused.
 #include "thread_environment.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,11 @@ using threads::Module;
 
 constexpr int kSlot = 0x1003;       // module 03: every simulated module here
 constexpr int kSilentSlot = 0x1005; // no module 05 answers: a write that waits its whole timeout
+
+// The prompt responder's statistics file, read as a module's state.
+Module GapStats() {
+    return {threads::Setting("RIO_THREADS_GAP_COM"), threads::Setting("RIO_THREADS_GAP_STATS"), ""};
+}
 
 class Threads : public testing::Test {
 protected:
@@ -118,6 +124,42 @@ TEST_F(Threads, ThreadsOnTheirOwnPortsReachOnlyTheirOwnModules) {
             own[{1, kBase + 1000 * static_cast<int>(thread) + i}] = 1;
         EXPECT_EQ(threads::Landed(m_modules[thread], kBase, kBase + 10000), own);
     }
+}
+
+TEST_F(Threads, AWriteWaitingOnOnePortHoldsUpNoOther) {
+    // Module 04 of the prompt responder answers only once the file exists that the other
+    // thread makes after its own press on another port: were the ports to wait for each other,
+    // that press would wait for this write's reply, which waits for it, until the reply timeout
+    // (2.1 s at 110 baud) ended both.
+    const std::string com = threads::Setting("RIO_THREADS_GAP_COM");
+    const std::string release = threads::Setting("RIO_THREADS_RELEASE");
+    ASSERT_FALSE(com.empty() || release.empty()) << threads::kNoDriver;
+    const Module& other = m_modules[1];
+    const auto requests = [] { return threads::StateNumber(GapStats(), "requests"); };
+    const long long before = requests();
+    int held = 0, press = 0;
+    threads::RunTogether(2, [&](std::size_t thread) {
+        if (thread == 0) {
+            const RIO_HANDLE port = uart_Open(threads::OpenString(com, "110,N,8,1").c_str());
+            held = port == nullptr ? 1 : pac_WriteAO(port, 0x1004, 0, 4, 1.0f);
+            if (port != nullptr)
+                uart_Close(port);
+            return;
+        }
+        if (!threads::WaitUntil([&] { return requests() > before; })) // the held request is in
+            return;
+        const RIO_HANDLE port = Open(other);
+        press = port == nullptr ? 1 : pac_WriteAO(port, kSlot, 2, 4, 50001.0f);
+        if (port != nullptr)
+            uart_Close(port);
+        CloseHandle(CreateFileA(release.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    });
+    DeleteFileA(release.c_str());
+    EXPECT_EQ(press, RIO_OK);
+    EXPECT_EQ(held, RIO_OK); // answered once the other port's press was done
+    EXPECT_EQ(threads::Landed(other, 50000, 60000),
+              (std::map<std::pair<int, int>, int>{{{2, 50001}, 1}}));
 }
 
 TEST_F(Threads, CloseDuringAWriteWaitsForItThenCloses) {
