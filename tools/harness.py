@@ -60,6 +60,7 @@ PORTS = [
     ("bench/run", "bench", 12, "thread-4", "prompt responder"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
+    ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
 ]
 
 

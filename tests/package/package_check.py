@@ -21,11 +21,12 @@ import zipfile
 
 import harness
 import pe_image as pe
+import remoteio_header
 
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
-FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "README.txt",
-         "LICENSE.txt"}
-EXPORTS = ["pac_WriteAO", "uart_Close", "uart_Open"]
+FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "remoteio.def",
+         "example/write_ao.c", "README.txt", "LICENSE.txt"}
+DLLTOOL_MACHINES = {"win64": "i386:x86-64", "win32": "i386"}
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl32.dll",
                "advapi32.dll"}
 BUDGET = 256 * 1024  # program and library together, stripped
@@ -64,36 +65,60 @@ def main():
     parser.add_argument("--cc", required=True)
     parser.add_argument("--program", required=True, help="the build's RemoteAO.exe, unstripped")
     parser.add_argument("--library", required=True, help="the build's remoteio.dll, unstripped")
+    parser.add_argument("--dlltool", required=True, help="llvm-dlltool")
     args = parser.parse_args()
     machine, magic = MACHINES[args.system]
     folder = os.path.basename(args.zip)[:-len(".zip")]
 
     with zipfile.ZipFile(args.zip) as package:
-        names = package.namelist()
-        check("the zip holds its six files in one folder named after it",
+        names = [name for name in package.namelist() if not name.endswith("/")]
+        check("the zip holds its files in one folder named after it",
               sorted(names) == sorted(f"{folder}/{name}" for name in FILES), f"{names}")
         with tempfile.TemporaryDirectory() as unpacked:
             package.extractall(unpacked)
-            files = {os.path.basename(name): os.path.join(unpacked, name) for name in names}
+            files = {name.split("/", 1)[-1]: os.path.join(unpacked, name) for name in names}
             if not FILES <= set(files):
                 return CHECKS.finish()
-            check_binaries(args, files, machine, magic)
-            check_texts(args, files)
-            check_caller(args, files, unpacked)
+            with open(files["remoteio.h"]) as f:
+                header = f.read()
+            check_header(header)
+            check_binaries(args, files, machine, magic, header)
+            check_texts(args, files, header)
+            check_callers(args, files, unpacked, header)
     return CHECKS.finish()
 
 
-def check_binaries(args, files, machine, magic):
+def check_header(header):
+    """The facts the other checks take from the zip's remoteio.h are there and in order: three
+    exports, results -1, -2, ... in a row, exceptions below them, last errors of an open."""
+    names = [name for name, _ in remoteio_header.exports(header)]
+    check("remoteio.h declares uart_Open, pac_WriteAO and uart_Close",
+          sorted(names) == ["pac_WriteAO", "uart_Close", "uart_Open"], f"{names}")
+    codes = {name: value for name, value, _ in remoteio_header.results(header)}
+    base = codes.pop("RIO_ERR_EXCEPTION_BASE", None)
+    values = sorted(codes.values(), reverse=True)
+    check("remoteio.h's results run -1, -2, ... without a gap, each with its meaning",
+          values == list(range(-1, -len(values) - 1, -1)) and len(values) > 1 and
+          all(meaning for _, _, meaning in remoteio_header.results(header)), f"{codes}")
+    check("remoteio.h's exception codes (base - 0 .. base - 255) lie below every other result",
+          base is not None and values and base < values[-1], f"{base} {values[-1:]}")
+    errors = remoteio_header.open_errors(header) or []
+    check("remoteio.h lists a refused open's last errors, each number once, with its meaning",
+          errors and len({number for _, number, _ in errors}) == len(errors) and
+          all(name and meaning for name, _, meaning in errors), f"{errors}")
+
+
+def check_binaries(args, files, machine, magic, header):
     sizes = 0
     for name in ("RemoteAO.exe", "remoteio.dll"):
         with open(files[name], "rb") as f:
             data = f.read()
         sizes += len(data)
         image = pe.PeImage(data)
-        header = (image.machine, image.magic, image.symbols) if image.valid else None
+        fields = (image.machine, image.magic, image.symbols) if image.valid else None
         check(f"{name} is a PE image for machine {machine:#x}",
-              image.valid and header[:2] == (machine, magic), f"{header}")
-        check(f"{name} is stripped", image.valid and image.symbols == 0, f"{header}")
+              image.valid and fields[:2] == (machine, magic), f"{fields}")
+        check(f"{name} is stripped", image.valid and image.symbols == 0, f"{fields}")
         dump = objdump(args.objdump, "-p", files[name])
         if image.valid:
             check_hardening(args, name, image, files[name], dump)
@@ -104,8 +129,12 @@ def check_binaries(args, files, machine, magic):
               bool(imports) and set(imports) <= allowed and
               (name != "RemoteAO.exe" or "remoteio.dll" in imports), f"{imports}")
         if name == "remoteio.dll":
-            check("remoteio.dll exports uart_Open, pac_WriteAO and uart_Close undecorated",
-                  export_names(dump) == EXPORTS, f"{export_names(dump)}")
+            declared = sorted(name for name, _ in remoteio_header.exports(header))
+            check("remoteio.dll exports the functions remoteio.h declares, undecorated",
+                  export_names(dump) == declared, f"{export_names(dump)} {declared}")
+            check("remoteio.def names remoteio.dll and exactly its exports",
+                  def_exports(files["remoteio.def"]) == ("remoteio.dll", export_names(dump)),
+                  f"{def_exports(files['remoteio.def'])}")
     check(f"RemoteAO.exe and remoteio.dll take at most {BUDGET // 1024} KB together",
           sizes <= BUDGET, f"{sizes} bytes")
     formats = {line.split("file format", 1)[1].strip()
@@ -177,27 +206,53 @@ def stack_protected_functions(code):
 
 
 
-def check_texts(args, files):
+def def_exports(path):
+    """(the LIBRARY name, the sorted EXPORTS) of a .def file."""
+    library, names, inside = None, [], False
+    with open(path) as f:
+        for line in f:
+            words = line.split(";", 1)[0].split()
+            if words[:1] == ["LIBRARY"] and len(words) == 2:
+                library = words[1]
+            elif words == ["EXPORTS"]:
+                inside = True
+            elif inside and words:
+                names.append(words[0])
+    return library, sorted(names)
+
+
+def check_texts(args, files, header):
     with open(files["README.txt"], "rb") as f:
         readme = f.read()
     with open(files["LICENSE.txt"], "rb") as f:
         licence = f.read()
-    with open(files["remoteio.h"], "rb") as f:
-        header = f.read()
-    for name, text in (("README.txt", readme), ("LICENSE.txt", licence)):
+    for name, text in (("README.txt", readme), ("LICENSE.txt", licence), ("remoteio.def", None)):
+        if text is None:
+            with open(files[name], "rb") as f:
+                text = f.read()
         check(f"{name} has Windows line ends only",
               text.count(b"\n") > 0 and text.count(b"\r\n") == text.count(b"\n"))
+    text = readme.decode(errors="replace")
     check("README.txt names its version and word size",
-          f"RemoteAO 1.0.0.1 for Windows ({args.system})".encode() in readme, readme[:80])
-    check("README.txt tells the port list's items, the wire and every return code",
-          all(part in readme for part in (b"list item n is COMn", b"function 16",
-                                          b"high word first", b"-100 - c")) and
-          all(b"-%d  " % code in readme for code in range(1, 14)))
+          f"RemoteAO 1.0.0.1 for Windows ({args.system})" in text, text[:80])
+    check("README.txt tells the port list's items and the wire",
+          all(part in text for part in ("list item n is COMn", "function 16", "high word first")))
+    check("README.txt has every field of its template filled", "@" not in text,
+          [line for line in text.splitlines() if "@" in line])
+    results = [("%d - c" % value if name == "RIO_ERR_EXCEPTION_BASE" else str(value), name)
+               for name, value, _ in remoteio_header.results(header)]
+    errors = [(str(number), name) for name, number, _ in remoteio_header.open_errors(header) or []]
+    for what, entries, pattern in (("result", results, r"RIO_ERR_\w+"),
+                                   ("last error of a refused open", errors, r"ERROR_\w+")):
+        listed = re.findall(rf"^ *(-?\d+(?: - c)?)  ({pattern}) ", text, re.M)
+        check(f"README.txt lists exactly remoteio.h's codes of each {what}, in its order",
+              listed == entries, f"{listed} {entries}")
+    check("README.txt gives each declaration of remoteio.h",
+          all(" ".join(declaration.split()) in " ".join(text.split())
+              for _, declaration in remoteio_header.exports(header)))
     check("LICENSE.txt is the MIT licence of the RemoteAO developers",
           licence.startswith(b"MIT License") and
           b"Copyright (c) 2026 RemoteAO developers" in licence)
-    check("remoteio.h declares the three operations",
-          all(f" {name}(".encode() in header for name in EXPORTS))
 
 
 CALLER = r"""
@@ -211,19 +266,48 @@ int main(void) {
 """
 
 
-def check_caller(args, files, unpacked):
+def build(args, unpacked, name, source, library):
+    """Builds a C program against the unzipped header and library: (its imports, errors)."""
+    exe = os.path.join(unpacked, name)
+    built = subprocess.run([args.cc, "-std=c99", "-Wall", "-Werror", "-o", exe, source,
+                            "-I", unpacked, library], capture_output=True, text=True)
+    if built.returncode != 0:
+        return {}, built.stderr.strip()[-400:]
+    dump = objdump(args.objdump, "-p", exe)
+    return imported_names(dump), ""
+
+
+def imported_names(dump):
+    """{DLL: [names]} of an image's import tables, from objdump -p."""
+    imports, dll = {}, None
+    for line in dump.splitlines():
+        if line.strip().startswith("DLL Name:"):
+            dll = line.split(":", 1)[1].strip().lower()
+            imports[dll] = []
+        elif line[:1].strip():  # a heading at the margin ends the import tables
+            dll = None
+        elif dll and re.match(r"^\s+[0-9a-f]+\s+\d+\s+\w+$", line):
+            imports[dll].append(line.split()[-1])
+    return imports
+
+
+def check_callers(args, files, unpacked, header):
+    folder = os.path.dirname(files["remoteio.h"])
+    declared = sorted(name for name, _ in remoteio_header.exports(header))
     source = os.path.join(unpacked, "caller.c")
     with open(source, "w") as f:
         f.write(CALLER)
-    built = subprocess.run([args.cc, "-std=c99", "-Wall", "-Werror", "-o",
-                            os.path.join(unpacked, "caller.exe"), source,
-                            "-I", os.path.dirname(files["remoteio.h"]), files["remoteio.lib"]],
-                           capture_output=True, text=True)
-    dump = objdump(args.objdump, "-p", os.path.join(unpacked, "caller.exe")) \
-        if built.returncode == 0 else ""
+    imports, errors = build(args, folder, "caller.exe", source, files["remoteio.lib"])
     check("a C program builds with remoteio.h and remoteio.lib and imports remoteio.dll",
-          built.returncode == 0 and "remoteio.dll" in imported_dlls(dump),
-          built.stderr.strip()[-400:])
+          sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
+    # The import library an MSVC user makes with lib /def:remoteio.def: llvm-dlltool writes
+    # the same short import format as Microsoft's lib.
+    made = os.path.join(unpacked, "remoteio_msvc.lib")
+    subprocess.run([args.dlltool, "-m", DLLTOOL_MACHINES[args.system], "-d",
+                    files["remoteio.def"], "-l", made], check=True)
+    imports, errors = build(args, folder, "caller_def.exe", source, made)
+    check("an import library made from remoteio.def links the same program to remoteio.dll",
+          sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
 
 
 if __name__ == "__main__":

@@ -1,21 +1,27 @@
 #!/usr/bin/python3
 # A package as an operator gets it: unzipped into an empty folder of a fresh Wine prefix,
 # RemoteAO.exe starts from there with the remoteio.dll beside it, under the loader of its word
-# size, and writes to the simulated module on its port.
+# size, and writes to the simulated module on its port; so does the zip's example, built.
 """tools/python package_run.py --zip ZIP --arch win64|win32 --bits 64|32 --work DIR
-    --driver aodriver.exe
+    --driver aodriver.exe --cc C_COMPILER
 
 --arch is the fresh prefix's word size (a 32-bit program in a win64 prefix runs as WoW64),
---bits the program's. Exits 0 when every case passed; prints one line per case."""
+--bits the program's; --cc the mingw gcc of that word size, which builds example/write_ao.c
+against the unzipped header and import library. Exits 0 when every case passed; prints one
+line per case."""
 
 import argparse
 import os
+import re
+import subprocess
 import sys
 import zipfile
 
 import harness
+import remoteio_header
 
 SIM_COM = harness.com("package_run_*", "sim")
+UNMAPPED_COM = harness.com("package_run_*", "unmapped")
 CHANNEL, VALUE = harness.controls("IDC_EDIT_CHANNEL", "IDC_EDIT_AO_VALUE")
 
 
@@ -67,10 +73,61 @@ def run_cases(h, sim, program, folder, bits):
     h.close(program)
 
 
+def run_example(h, prefix, sim, folder, cc):
+    """The zip's example, built as a caller of the library would build it, beside the DLL."""
+    exe = os.path.join(folder, "write_ao.exe")
+    built = subprocess.run([cc, "-std=c99", "-Wall", "-Werror", "-o", exe,
+                            os.path.join(folder, "example", "write_ao.c"), "-I", folder,
+                            os.path.join(folder, "remoteio.lib")], capture_output=True, text=True)
+    h.check("example/write_ao.c builds against the unzipped remoteio.h and remoteio.lib",
+            built.returncode == 0, built.stderr.strip()[-400:])
+    if built.returncode != 0:
+        return
+    run = lambda name, *args: prefix.run(exe, *args, output=os.path.join(h.work, name),
+                                         timeout=60)
+
+    code, lines = run("write_ao.out")
+    h.check(f"write_ao with its defaults writes 2.5 to module 03 channel 3 on COM{SIM_COM} "
+            "and prints each result",
+            code == 0 and sim.lands(3, 3, "2.5") and results_printed(lines, "0x1003, 3, 4, 2.5"),
+            f"exit {code}: {lines} {sim.channel(3, 3)}")
+
+    port = f"COM{SIM_COM}:,115200,N,8,1"
+    code, lines = run("write_ao_given.out", port, "3", "2", "4", "-1.25")
+    h.check("write_ao with the values given writes -1.25 to channel 2",
+            code == 0 and sim.lands(3, 2, "-1.25") and
+            results_printed(lines, "0x1003, 2, 4, -1.25"), f"exit {code}: {lines}")
+
+    with open(os.path.join(folder, "remoteio.h")) as f:
+        listed = {number: name for name, number, _ in remoteio_header.open_errors(f.read())}
+    refused = f"COM{UNMAPPED_COM}:,115200,N,8,1"
+    code, lines = run("write_ao_refused.out", refused)
+    reason = [re.match(r"the port did not open: error (\d+): (.+)$", line) for line in lines]
+    reason = next((match for match in reason if match), None)
+    number = int(reason.group(1)) if reason else None
+    # The prefix reserves COM1 to COM32 with an empty mapping, which Wine opens as a device
+    # that takes no line settings (Windows would find no such port).
+    h.check(f"write_ao on an unmapped COM{UNMAPPED_COM} prints the reason: "
+            "ERROR_INVALID_FUNCTION's number, as remoteio.h lists it, and the system's text",
+            code == 1 and f'uart_Open("{refused}") = 0' in lines and reason is not None and
+            listed.get(number) == "ERROR_INVALID_FUNCTION" and
+            not reason.group(2).startswith("("), f"exit {code}: {lines}")
+
+
+def results_printed(lines, arguments):
+    """Whether write_ao printed an open handle and 0 from the write and the close."""
+    handle = r"(?:0x)?[0-9A-Fa-f]+"
+    return (any(re.fullmatch(rf'uart_Open\(".*"\) = {handle}', line) for line in lines) and
+            any(re.fullmatch(rf"pac_WriteAO\({handle}, {re.escape(arguments)}\) = 0", line)
+                for line in lines) and
+            any(re.fullmatch(rf"uart_Close\({handle}\) = 0", line) for line in lines))
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("zip", "work", "driver"):
         parser.add_argument(f"--{name}", required=True, type=os.path.abspath)
+    parser.add_argument("--cc", required=True)
     parser.add_argument("--arch", required=True, choices=["win64", "win32"])
     parser.add_argument("--bits", required=True, type=int, choices=[64, 32])
     args = parser.parse_args()
@@ -90,6 +147,7 @@ def main():
     stop_server = lambda: prefix.server("down")  # before the module's terminal closes
     with h.with_module(SIM_COM, before_module_stops=stop_server) as (sim, program):
         run_cases(h, sim, program, folder, args.bits)
+        run_example(h, prefix, sim, folder, args.cc)
     return h.finish()
 
 
