@@ -13,8 +13,8 @@
 struct OpenPort {
     std::uintptr_t system = 0; // the operating system's handle of the port (0 while opening)
     PortSettings settings;
-    // While the entry is open, guarded by the port's transaction lock; while it is free or
-    // opening (no write can find it then), by the table's caller, like the rest of the entry.
+    // From Complete to Release (open, closing) guarded by the port's transaction lock; while
+    // the entry is free or opening (no write can find it then), by the table's caller.
     LastFrame lastFrame;
 };
 
