@@ -54,8 +54,11 @@ typedef void* RIO_HANDLE;
      with a made-up handle, may first wait for a transaction in progress in the table entry
      the handle names.)
    - Each request keeps Modbus RTU's frame gap after the line's last frame on its port (3.5
-     character times, 1.75 ms above 19200 baud), waiting only for what has not yet passed; the
-     first request on a new handle never waits.
+     character times, 1.75 ms above 19200 baud), waiting only for what has not yet passed. The
+     gap belongs to the port, not the handle: a port closed and opened again starts from its
+     last handle's last frame (until another port's open takes the table entry that keeps it),
+     so a loop of open, write and close keeps the gap too, and a press seconds after the last
+     never waits. However old the last frame, no request waits longer than one gap.
    - FreeLibrary closes every port still open; at process exit the system closes them. */
 
 /* Opens \\.\COM<n> for this library's use alone and returns its handle. portOpenString is a

@@ -21,18 +21,20 @@ OpenFault PortTable::Reserve(const PortSettings& settings, RIO_HANDLE& handle) {
     handle = nullptr;
     Entry* free = nullptr;
     for (Entry& entry : m_entries) {
-        if (entry.state == State::Free) {
-            if (free == nullptr)
-                free = &entry;
-        } else if (entry.port.settings.port == settings.port) {
-            return OpenFault::AlreadyOpen;
+        const bool samePort = entry.port.settings.port == settings.port;
+        if (entry.state != State::Free) {
+            if (samePort)
+                return OpenFault::AlreadyOpen;
+        } else if (free == nullptr || samePort) {
+            free = &entry;
         }
     }
     if (free == nullptr)
         return OpenFault::TableFull;
+    const bool samePort = free->port.settings.port == settings.port;
     free->generation = free->generation >= kLastGeneration ? 1 : free->generation + 1;
     free->state = State::Opening;
-    free->port = OpenPort{0, settings, LastFrame{}};
+    free->port = OpenPort{0, settings, samePort ? free->port.lastFrame : LastFrame{}};
     handle = HandleOf(static_cast<std::size_t>(free - m_entries));
     return OpenFault::None;
 }

@@ -16,6 +16,8 @@ namespace {
 // Two kinds of lock, taken in this order only: an entry's transaction lock, held for one whole
 // write or close on that port; the table lock, held only while the table is read or changed
 // (never over I/O), so the ports work in parallel and a press on one never waits for another.
+// An entry's last frame is its transaction lock's while the entry is open or closing, and the
+// table lock's while it is free or opening (Reserve may hand it on to the port's next handle).
 PortTable g_ports;
 CRITICAL_SECTION g_tableLock;
 CRITICAL_SECTION g_transactionLocks[PortTable::kCapacity];

@@ -1,10 +1,12 @@
 // Tests of one write over a scripted serial line with a fake clock: what goes out, how the
 // reply is collected (in pieces, exception replies, noise after it), that every wait ends
-// within the reply timeout, and the quiet each request keeps after the line's last frame.
+// within the reply timeout, and the quiet each request keeps after the line's last frame, also
+// through a new handle on the same port.
 #include "write_transaction.h"
 
 #include "modbus_bytes.h"
 #include "port_settings.h"
+#include "port_table.h"
 
 #include "remoteio.h"
 
@@ -14,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -247,6 +250,133 @@ TEST(FrameGap, RequestsKeepTheQuietAfterTheLinesLastFrame) {
             }
         }
     }
+}
+
+TEST(FrameGap, ARememberedFrameDelaysARequestByAtMostOneGap) {
+    // The quiet as the 32-bit clock sees it: a frame 49.7 days and 1 ms ago reads as 1 ms ago,
+    // one in the clock's "future" as long past; none makes the wait longer than the gap.
+    constexpr std::uint32_t kGap = 3;
+    struct Case {
+        std::uint32_t quietMs; // clock minus the frame's end
+        std::uint32_t waitedMs;
+    };
+    const Case cases[] = {{0, 3},           {1, 2},           {2, 1},           {3, 0},
+                          {0x7FFFFFFFu, 0}, {0x80000000u, 0}, {0xFFFFFFFEu, 0}, {0xFFFFFFFFu, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "quiet " << c.quietMs << " ms");
+        ScriptedLine line;
+        line.script = {{5, kConfirmation}};
+        const std::uint32_t called = line.clock;
+        LastFrame last = {true, called - c.quietMs};
+        EXPECT_EQ(Write(line, last, kGap), RIO_OK);
+        ASSERT_EQ(line.sendTimes.size(), 1u);
+        EXPECT_EQ(line.sendTimes[0] - called, c.waitedMs);
+    }
+}
+
+// A program's opens, writes and closes through the port table, on one clock: each write's
+// request gets a reply 5 ms after it goes out.
+class Program {
+public:
+    enum class Op { Open, FailedOpen, Write, Close, Idle };
+    struct Step {
+        Op op;
+        std::uint32_t value; // the COM number; for Idle, the milliseconds that pass
+    };
+
+    // Runs the steps and returns how long the last write waited before its request went out.
+    std::uint32_t Run(const std::vector<Step>& steps) {
+        std::uint32_t waited = 0;
+        for (const Step& step : steps) {
+            RIO_HANDLE& handle = m_handles[step.value];
+            OpenPort port;
+            switch (step.op) {
+            case Op::Open:
+                EXPECT_EQ(m_table.Reserve(Com(step.value), handle), OpenFault::None);
+                EXPECT_TRUE(m_table.Complete(handle, step.value));
+                break;
+            case Op::FailedOpen: // reserved, then the port does not open
+                EXPECT_EQ(m_table.Reserve(Com(step.value), handle), OpenFault::None);
+                EXPECT_TRUE(m_table.Release(handle, port));
+                break;
+            case Op::Write: {
+                OpenPort* open = m_table.Find(handle);
+                if (open == nullptr) {
+                    ADD_FAILURE() << "COM" << step.value << " is not open";
+                    break;
+                }
+                m_line.script = {{5, kConfirmation}};
+                const std::uint32_t called = m_line.clock;
+                EXPECT_EQ(Write(m_line, open->lastFrame, kGap), RIO_OK);
+                waited = m_line.sendTimes.back() - called;
+                break;
+            }
+            case Op::Close:
+                EXPECT_TRUE(m_table.StartClose(handle, port) && m_table.Release(handle, port));
+                break;
+            case Op::Idle:
+                m_line.clock += step.value;
+                break;
+            }
+        }
+        return waited;
+    }
+
+    static constexpr std::uint32_t kGap = 3; // ms, as at 115200 baud
+
+private:
+    static PortSettings Com(std::uint32_t port) {
+        PortSettings settings;
+        settings.port = port;
+        return settings;
+    }
+    PortTable m_table;
+    ScriptedLine m_line;
+    std::map<std::uint32_t, RIO_HANDLE> m_handles;
+};
+
+TEST(FrameGap, ANewHandleStartsFromItsLinesLastFrame) {
+    using Op = Program::Op;
+    // COM2 has written and is closed; then what the program does before its last write.
+    const std::vector<Program::Step> start = {{Op::Open, 2}, {Op::Write, 2}, {Op::Close, 2}};
+    struct Case {
+        const char* what;
+        std::vector<Program::Step> then;
+        std::uint32_t waitedMs; // by the last write
+    };
+    const Case cases[] = {
+        {"reopened at once", {{Op::Open, 2}, {Op::Write, 2}}, Program::kGap},
+        {"reopened within the gap", {{Op::Idle, 1}, {Op::Open, 2}, {Op::Write, 2}}, 2},
+        {"reopened after the gap", {{Op::Idle, 3}, {Op::Open, 2}, {Op::Write, 2}}, 0},
+        {"operator's press, seconds later", {{Op::Idle, 4000}, {Op::Open, 2}, {Op::Write, 2}}, 0},
+        {"another port", {{Op::Open, 3}, {Op::Write, 3}}, 0},
+        {"a failed open in between", {{Op::FailedOpen, 2}, {Op::Open, 2}, {Op::Write, 2}}, 3},
+        {"its entry taken by another port",
+         {{Op::Open, 3}, {Op::Close, 3}, {Op::Open, 2}, {Op::Write, 2}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Program::Step> steps = start;
+        steps.insert(steps.end(), c.then.begin(), c.then.end());
+        Program program;
+        EXPECT_EQ(program.Run(steps), c.waitedMs);
+    }
+}
+
+TEST(FrameGap, TheEntryThatLastHeldThePortIsTakenBeforeAnEarlierFreeOne) {
+    using Op = Program::Op;
+    // COM3 holds the first entry and COM2 the second; with both closed, COM2 comes back to the
+    // second, with its line's last frame.
+    Program program;
+    EXPECT_EQ(program.Run({{Op::Open, 3},
+                           {Op::Open, 2},
+                           {Op::Write, 2},
+                           {Op::Close, 3},
+                           {Op::Close, 2},
+                           {Op::Open, 2},
+                           {Op::Write, 2}}),
+              Program::kGap);
 }
 
 } // namespace

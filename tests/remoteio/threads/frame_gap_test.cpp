@@ -1,6 +1,6 @@
-// Requests back to back under Wine, from one thread and from several sharing a handle: the
-// prompt responder times the quiet on its line before each request, which must hold the frame
-// gap of Modbus RTU (1.75 ms at 115200 baud) after the reply before it.
+// Requests back to back under Wine, from one thread, from several sharing a handle, and from a
+// loop that opens, writes and closes: the prompt responder times the quiet on its line before
+// each request, which must hold the frame gap of Modbus RTU (1.75 ms at 115200 baud).
 #include "thread_environment.h"
 
 #include <gtest/gtest.h>
@@ -32,23 +32,32 @@ TEST(FrameGap, RequestsBackToBackKeepTheQuiet) {
     struct Case {
         std::size_t threads;
         int writesEach;
+        bool reopen; // each write through a handle of its own, opened and closed around it
     };
-    for (const Case c : {Case{1, 40}, Case{4, 10}}) {
-        SCOPED_TRACE(testing::Message() << c.threads << " thread(s)");
+    for (const Case c : {Case{1, 40, false}, Case{4, 10, false}, Case{1, 40, true}}) {
+        SCOPED_TRACE(testing::Message() << c.threads << " thread(s), reopen " << c.reopen);
         const std::size_t before = QuietUs().size();
-        const RIO_HANDLE port = uart_Open(threads::OpenString(com).c_str());
-        ASSERT_NE(port, nullptr);
+        const std::string open = threads::OpenString(com);
+        const RIO_HANDLE shared = c.reopen ? nullptr : uart_Open(open.c_str());
+        ASSERT_TRUE(c.reopen || shared != nullptr);
         int failed = 0;
         threads::RunTogether(c.threads, [&](std::size_t) {
-            for (int i = 0; i < c.writesEach; ++i)
-                failed += pac_WriteAO(port, 0x1003, 0, 4, 1.0f) != RIO_OK;
+            for (int i = 0; i < c.writesEach; ++i) {
+                const RIO_HANDLE port = c.reopen ? uart_Open(open.c_str()) : shared;
+                failed += port == nullptr || pac_WriteAO(port, 0x1003, 0, 4, 1.0f) != RIO_OK;
+                if (c.reopen)
+                    failed += uart_Close(port) != RIO_OK;
+            }
         });
-        EXPECT_EQ(uart_Close(port), RIO_OK);
+        if (!c.reopen) {
+            EXPECT_EQ(uart_Close(shared), RIO_OK);
+        }
         EXPECT_EQ(failed, 0);
         const std::size_t requests = c.threads * static_cast<std::size_t>(c.writesEach);
         ASSERT_TRUE(threads::WaitUntil([&] { return QuietUs().size() >= before + requests; }));
         const std::vector<long long> quiet = QuietUs();
-        // The first request of a fresh handle does not wait; every one after it does.
+        // Every request after a case's first keeps the gap, also through a new handle (the first
+        // may be the responder's very first, which has no quiet before it to time).
         const long long least =
             *std::min_element(quiet.begin() + static_cast<long>(before) + 1,
                               quiet.begin() + static_cast<long>(before + requests));

@@ -1,6 +1,7 @@
 // What run_with_modules.py tells the thread tests through the environment (the four modules'
 // COM numbers, state files and logs, the gap responder's port and statistics, the folders for
-// questions and work), and Win32 threads that start at one signal and are waited for.
+// questions and work), copies of the library to load apart, and Win32 threads that start at one
+// signal and are waited for.
 #pragma once
 
 #include "remoteio.h"
@@ -138,6 +139,22 @@ inline int TerminalHolders(const Module& module) {
         return !text.empty() && std::sscanf(text.c_str(), "%d", &holders) == 1;
     });
     return holders;
+}
+
+// A copy of remoteio.dll named name in the work folder, or "" when it could not be made: loaded,
+// it is a module of its own apart from the one the program imports, with a fresh port table.
+inline std::string LibraryCopy(const std::string& name) {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string program(path, length);
+    const std::string built = program.substr(0, program.find_last_of('\\') + 1) + "remoteio.dll";
+    const std::string copy = Setting("RIO_THREADS_WORK") + "\\" + name;
+    return CopyFileA(built.c_str(), copy.c_str(), FALSE) ? copy : std::string();
+}
+
+// An export of a loaded library as the function it is, or nullptr.
+template <typename Function> Function Export(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
 struct ThreadStart {

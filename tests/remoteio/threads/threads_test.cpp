@@ -198,11 +198,20 @@ TEST_F(Threads, CloseDuringAWriteWaitsForItThenCloses) {
 TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
     // Writers queue on a handle behind a silent write; the handle is closed and its entry taken
     // by another port. Each waiter is served before the close or refused, and none of them
-    // writes to the other port's module.
+    // writes to the other port's module. A fresh copy of the library runs it: its table knows
+    // neither port, so the other port takes the first free entry, the one the handle named (the
+    // program's own library remembers each port's entry, to keep the line's frame gap).
     constexpr int kWaiters = 3, kBase = 40000;
     const Module& first = m_modules[2];
     const Module& next = m_modules[3];
-    const RIO_HANDLE port = Open(first);
+    const std::string copy = threads::LibraryCopy("remoteio-waiters.dll");
+    const HMODULE library = copy.empty() ? nullptr : LoadLibraryA(copy.c_str());
+    ASSERT_NE(library, nullptr);
+    const auto open = threads::Export<decltype(&uart_Open)>(library, "uart_Open");
+    const auto write = threads::Export<decltype(&pac_WriteAO)>(library, "pac_WriteAO");
+    const auto close = threads::Export<decltype(&uart_Close)>(library, "uart_Close");
+    ASSERT_TRUE(open != nullptr && write != nullptr && close != nullptr);
+    const RIO_HANDLE port = open(threads::OpenString(first.com).c_str());
     ASSERT_NE(port, nullptr);
     const long long bytes = threads::StateNumber(first, "bytes");
     int silent = 0, closed = 0, nextWrite = 0;
@@ -210,25 +219,27 @@ TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
     RIO_HANDLE reused = nullptr;
     threads::RunTogether(2 + kWaiters, [&](std::size_t thread) {
         if (thread == 0) {
-            silent = pac_WriteAO(port, kSilentSlot, 0, 4, 1.0f);
+            silent = write(port, kSilentSlot, 0, 4, 1.0f);
             return;
         }
         if (!Received(first, bytes, 13))
             return;
         if (thread == 1) {
-            closed = uart_Close(port);
-            reused = Open(next);
-            nextWrite = reused == nullptr ? 1 : pac_WriteAO(reused, kSlot, 3, 4, kBase + 999.0f);
+            closed = close(port);
+            reused = open(threads::OpenString(next.com).c_str());
+            nextWrite = reused == nullptr ? 1 : write(reused, kSlot, 3, 4, kBase + 999.0f);
         } else {
             const int waiter = static_cast<int>(thread) - 2;
-            waiters[waiter] = pac_WriteAO(port, kSlot, 3, 4, static_cast<float>(kBase + waiter));
+            waiters[waiter] = write(port, kSlot, 3, 4, static_cast<float>(kBase + waiter));
         }
     });
     ASSERT_NE(reused, nullptr);
     // The same entry (a handle's low four bits), now of the other port.
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reused) & 15,
               reinterpret_cast<std::uintptr_t>(port) & 15);
-    EXPECT_EQ(uart_Close(reused), RIO_OK);
+    EXPECT_EQ(close(reused), RIO_OK);
+    EXPECT_TRUE(FreeLibrary(library));
+    DeleteFileA(copy.c_str());
     EXPECT_EQ(silent, RIO_ERR_NO_REPLY);
     EXPECT_EQ(closed, RIO_OK);
     EXPECT_EQ(nextWrite, RIO_OK);

@@ -9,20 +9,12 @@
 
 namespace {
 
-// The program's own folder, where the build put remoteio.dll.
-std::string ProgramFolder() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 TEST(Unload, FreeLibraryClosesTheOpenPorts) {
     const auto modules = threads::Modules();
     ASSERT_EQ(modules.size(), threads::kModules) << threads::kNoDriver;
     const std::string openString = threads::OpenString(modules[3].com);
-    const std::string copy = threads::Setting("RIO_THREADS_WORK") + "\\remoteio-copy.dll";
-    ASSERT_TRUE(CopyFileA((ProgramFolder() + "remoteio.dll").c_str(), copy.c_str(), FALSE));
+    const std::string copy = threads::LibraryCopy("remoteio-copy.dll");
+    ASSERT_FALSE(copy.empty());
 
     const int idle = threads::TerminalHolders(modules[3]);
     ASSERT_GE(idle, 0) << "no answer from the driver";
@@ -30,8 +22,7 @@ TEST(Unload, FreeLibraryClosesTheOpenPorts) {
         SCOPED_TRACE(cycle);
         const HMODULE library = LoadLibraryA(copy.c_str());
         ASSERT_NE(library, nullptr);
-        const auto open = reinterpret_cast<decltype(&uart_Open)>(
-            reinterpret_cast<void*>(GetProcAddress(library, "uart_Open")));
+        const auto open = threads::Export<decltype(&uart_Open)>(library, "uart_Open");
         ASSERT_NE(open, nullptr);
         ASSERT_NE(open(openString.c_str()), nullptr);
         // The count sees the open port (Wine's server and, at times, the process hold it).
