@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-# Tests of the harness itself: the control ids it reads from res/resource.h, and the COM
-# mapping that refuses a prefix whose Wine server is not running, as the peers' wrapper says.
+# Tests of the harness itself: the control ids it reads from res/resource.h, the COM table the
+# guide prints, and the COM mapping that refuses a prefix whose Wine server is not running.
 """Native tests of tools/harness.py (tools/python harness_test.py)."""
 
 import os
@@ -35,6 +35,16 @@ class ResourceIds(unittest.TestCase):
         self.assertEqual(set(harness.CONTROLS), used)
         self.assertEqual(harness.controls("IDC_EDIT_AO_VALUE"),
                          (str(harness.CONTROLS["IDC_EDIT_AO_VALUE"]),))
+
+
+class PortTable(unittest.TestCase):
+    def test_the_guide_prints_the_table_as_the_harness_has_it(self):
+        with open(os.path.join(harness.ROOT, "docs", "design.md")) as guide:
+            printed = [line for line in guide.read().splitlines() if line.startswith("| `")
+                       or line.startswith("| user | Wine prefix |")]
+        table = harness.ports_table().splitlines()
+        self.assertEqual(printed, [table[0]] + table[2:],
+                         "docs/design.md's COM table: paste `tools/python -m harness ports`")
 
 
 class NotReadyPrefix(unittest.TestCase):
