@@ -76,7 +76,8 @@ REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
 
 /* uart_Open returns 0 and sets the thread's last error (GetLastError) to one of these:
     ERROR_INVALID_PARAMETER (87)  the text is null or not "COM<n>:,<baud>,<N|E|O>,8,<1|2>" as
-        read, or it asks for what Modbus RTU cannot carry: a rate below 110, 7 data bits
+        read, or it asks for a rate below 110 (the lowest standard one) or for 7 data bits
+        (Modbus RTU frames are 8-bit)
     ERROR_FILE_NOT_FOUND (2)  no such port
     ERROR_ACCESS_DENIED (5)  the port is in use: open through another handle of this library,
         or held by another program
