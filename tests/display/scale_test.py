@@ -125,27 +125,16 @@ def caption_ok_text(h, seen):
 
 
 def screenshot(h, dpi):
-    """The dialog at this DPI, once two looks agree, into DIR/dialog-DPI.png."""
+    """The dialog at this DPI, once Wine has placed and painted it, into DIR/dialog-DPI.png
+    (tools/display.sh's capture_window, as tools/screenshot takes it)."""
     out = os.path.join(h.work, f"dialog-{dpi}.png")
     found = subprocess.run(["xdotool", "search", "--name", harness.CAPTION], capture_output=True,
                            text=True, timeout=30).stdout.split()
     if not found:
         return
-    geometry = dict(line.split("=") for line in subprocess.run(
-        ["xdotool", "getwindowgeometry", "--shell", found[0]], capture_output=True, text=True,
-        timeout=30).stdout.split())
-    crop = f"{geometry['WIDTH']}x{geometry['HEIGHT']}+{geometry['X']}+{geometry['Y']}"
-    previous = None
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        subprocess.run(["import", "-window", "root", "-crop", crop, "+repage", out], check=True,
-                       timeout=30, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-        current = subprocess.run(["identify", "-format", "%#", out], capture_output=True,
-                                 text=True, timeout=30).stdout
-        if current == previous:
-            return
-        previous = current
-        time.sleep(0.2)
+    subprocess.run(["bash", "-c", 'source tools/display.sh && capture_window "$1" "$2"',
+                    "capture_window", found[0], out], cwd=harness.ROOT, timeout=60,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
 
 
 def look(h, dpi):

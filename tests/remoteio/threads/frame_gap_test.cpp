@@ -14,7 +14,7 @@ namespace {
 
 // The responder's quiet before each request so far, in microseconds (-1: its first).
 std::vector<long long> QuietUs() {
-    std::istringstream stats(threads::ReadAll(threads::Setting("RIO_THREADS_GAP_STATS")));
+    std::istringstream stats(ReadAll(Setting("RIO_THREADS_GAP_STATS")));
     std::vector<long long> quiet;
     for (std::string line; std::getline(stats, line);) {
         std::istringstream fields(line);
@@ -27,7 +27,7 @@ std::vector<long long> QuietUs() {
 }
 
 TEST(FrameGap, RequestsBackToBackKeepTheQuiet) {
-    const std::string com = threads::Setting("RIO_THREADS_GAP_COM");
+    const std::string com = Setting("RIO_THREADS_GAP_COM");
     ASSERT_FALSE(com.empty()) << threads::kNoDriver;
     struct Case {
         std::size_t threads;
@@ -37,7 +37,7 @@ TEST(FrameGap, RequestsBackToBackKeepTheQuiet) {
     for (const Case c : {Case{1, 40, false}, Case{4, 10, false}, Case{1, 40, true}}) {
         SCOPED_TRACE(testing::Message() << c.threads << " thread(s), reopen " << c.reopen);
         const std::size_t before = QuietUs().size();
-        const std::string open = threads::OpenString(com);
+        const std::string open = OpenString(com);
         const RIO_HANDLE shared = c.reopen ? nullptr : uart_Open(open.c_str());
         ASSERT_TRUE(c.reopen || shared != nullptr);
         int failed = 0;
@@ -54,7 +54,7 @@ TEST(FrameGap, RequestsBackToBackKeepTheQuiet) {
         }
         EXPECT_EQ(failed, 0);
         const std::size_t requests = c.threads * static_cast<std::size_t>(c.writesEach);
-        ASSERT_TRUE(threads::WaitUntil([&] { return QuietUs().size() >= before + requests; }));
+        ASSERT_TRUE(WaitUntil([&] { return QuietUs().size() >= before + requests; }));
         const std::vector<long long> quiet = QuietUs();
         // Every request after a case's first keeps the gap, also through a new handle (the first
         // may be the responder's very first, which has no quiet before it to time).

@@ -4,16 +4,14 @@
 // signal and are waited for.
 #pragma once
 
+#include "driver_environment.h"
 #include "remoteio.h"
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,11 +19,6 @@
 #include <vector>
 
 namespace threads {
-
-inline std::string Setting(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
 
 // The fields of a setting of the form "a<separator>b<separator>...".
 inline std::vector<std::string> Fields(const std::string& text, char separator) {
@@ -58,15 +51,6 @@ inline std::vector<Module> Modules() {
 
 constexpr const char* kNoDriver =
     "run through tests/remoteio/run_with_modules.py, which starts the modules";
-
-inline std::string OpenString(const std::string& com, const char* line = "115200,N,8,1") {
-    return "COM" + com + ":," + line;
-}
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 // How many times each value landed on each channel, from a module's log ("module 03: AO channel
 // C = V"), counting only values in [low, high): each test writes a range of its own.
@@ -103,17 +87,6 @@ inline long long StateNumber(const Module& module, const std::string& key) {
             return value;
     }
     return -1;
-}
-
-// Polls condition every 10 ms until it holds or 10 s pass; whether it came to hold.
-inline bool WaitUntil(const std::function<bool()>& condition) {
-    const ULONGLONG deadline = GetTickCount64() + 10000;
-    while (!condition()) {
-        if (GetTickCount64() > deadline)
-            return false;
-        Sleep(10);
-    }
-    return true;
 }
 
 // Asks the driver how many descriptors of the prefix's Wine processes hold the module's

@@ -22,7 +22,7 @@ constexpr int kSilentSlot = 0x1005; // no module 05 answers: a write that waits 
 
 // The prompt responder's statistics file, read as a module's state.
 Module GapStats() {
-    return {threads::Setting("RIO_THREADS_GAP_COM"), threads::Setting("RIO_THREADS_GAP_STATS"), ""};
+    return {Setting("RIO_THREADS_GAP_COM"), Setting("RIO_THREADS_GAP_STATS"), ""};
 }
 
 class Threads : public testing::Test {
@@ -31,13 +31,10 @@ protected:
         m_modules = threads::Modules();
         ASSERT_EQ(m_modules.size(), threads::kModules) << threads::kNoDriver;
     }
-    RIO_HANDLE Open(const Module& module) {
-        return uart_Open(threads::OpenString(module.com).c_str());
-    }
+    RIO_HANDLE Open(const Module& module) { return uart_Open(OpenString(module.com).c_str()); }
     // Waits until the module has received count more bytes than before (a request is on it).
     static bool Received(const Module& module, long long before, long long count) {
-        return threads::WaitUntil(
-            [&] { return threads::StateNumber(module, "bytes") >= before + count; });
+        return WaitUntil([&] { return threads::StateNumber(module, "bytes") >= before + count; });
     }
 
     std::vector<Module> m_modules;
@@ -131,8 +128,8 @@ TEST_F(Threads, AWriteWaitingOnOnePortHoldsUpNoOther) {
     // thread makes after its own press on another port: were the ports to wait for each other,
     // that press would wait for this write's reply, which waits for it, until the reply timeout
     // (2.1 s at 110 baud) ended both.
-    const std::string com = threads::Setting("RIO_THREADS_GAP_COM");
-    const std::string release = threads::Setting("RIO_THREADS_RELEASE");
+    const std::string com = Setting("RIO_THREADS_GAP_COM");
+    const std::string release = Setting("RIO_THREADS_RELEASE");
     ASSERT_FALSE(com.empty() || release.empty()) << threads::kNoDriver;
     const Module& other = m_modules[1];
     const auto requests = [] { return threads::StateNumber(GapStats(), "requests"); };
@@ -140,13 +137,13 @@ TEST_F(Threads, AWriteWaitingOnOnePortHoldsUpNoOther) {
     int held = 0, press = 0;
     threads::RunTogether(2, [&](std::size_t thread) {
         if (thread == 0) {
-            const RIO_HANDLE port = uart_Open(threads::OpenString(com, "110,N,8,1").c_str());
+            const RIO_HANDLE port = uart_Open(OpenString(com, "110,N,8,1").c_str());
             held = port == nullptr ? 1 : pac_WriteAO(port, 0x1004, 0, 4, 1.0f);
             if (port != nullptr)
                 uart_Close(port);
             return;
         }
-        if (!threads::WaitUntil([&] { return requests() > before; })) // the held request is in
+        if (!WaitUntil([&] { return requests() > before; })) // the held request is in
             return;
         const RIO_HANDLE port = Open(other);
         press = port == nullptr ? 1 : pac_WriteAO(port, kSlot, 2, 4, 50001.0f);
@@ -211,7 +208,7 @@ TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
     const auto write = threads::Export<decltype(&pac_WriteAO)>(library, "pac_WriteAO");
     const auto close = threads::Export<decltype(&uart_Close)>(library, "uart_Close");
     ASSERT_TRUE(open != nullptr && write != nullptr && close != nullptr);
-    const RIO_HANDLE port = open(threads::OpenString(first.com).c_str());
+    const RIO_HANDLE port = open(OpenString(first.com).c_str());
     ASSERT_NE(port, nullptr);
     const long long bytes = threads::StateNumber(first, "bytes");
     int silent = 0, closed = 0, nextWrite = 0;
@@ -226,7 +223,7 @@ TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
             return;
         if (thread == 1) {
             closed = close(port);
-            reused = open(threads::OpenString(next.com).c_str());
+            reused = open(OpenString(next.com).c_str());
             nextWrite = reused == nullptr ? 1 : write(reused, kSlot, 3, 4, kBase + 999.0f);
         } else {
             const int waiter = static_cast<int>(thread) - 2;

@@ -12,7 +12,7 @@ namespace {
 TEST(Unload, FreeLibraryClosesTheOpenPorts) {
     const auto modules = threads::Modules();
     ASSERT_EQ(modules.size(), threads::kModules) << threads::kNoDriver;
-    const std::string openString = threads::OpenString(modules[3].com);
+    const std::string openString = OpenString(modules[3].com);
     const std::string copy = threads::LibraryCopy("remoteio-copy.dll");
     ASSERT_FALSE(copy.empty());
 

@@ -1,43 +1,34 @@
 // What the driver (run_with_peers.py) tells the Windows tests through the environment: the
 // COM numbers of the simulated module, the fault peer, a port left unmapped and one mapped
-// to a plain file, the simulator's state file and the fault peer's log; plus open strings, a
-// clock for the guards against hanging and a bounded wait for the fault peer's answers.
+// to a plain file, the simulator's state file and the fault peer's log; plus a clock for the
+// guards against hanging and a bounded wait for the fault peer's answers.
 #pragma once
+
+#include "driver_environment.h"
 
 #include <windows.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-inline std::string PeerSetting(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
-
 inline std::string SimCom() {
-    return PeerSetting("RIO_TEST_SIM_COM");
+    return Setting("RIO_TEST_SIM_COM");
 }
 inline std::string SimStatePath() {
-    return PeerSetting("RIO_TEST_SIM_STATE");
+    return Setting("RIO_TEST_SIM_STATE");
 }
 inline std::string FaultCom() {
-    return PeerSetting("RIO_TEST_FAULT_COM");
+    return Setting("RIO_TEST_FAULT_COM");
 }
 inline std::string FaultLogPath() {
-    return PeerSetting("RIO_TEST_FAULT_LOG");
+    return Setting("RIO_TEST_FAULT_LOG");
 }
 inline std::string UnmappedCom() {
-    return PeerSetting("RIO_TEST_UNMAPPED_COM");
+    return Setting("RIO_TEST_UNMAPPED_COM");
 }
 inline std::string NotAPortCom() {
-    return PeerSetting("RIO_TEST_NOT_A_PORT_COM");
-}
-
-// "COM<n>:,<line>" for a COM number from the environment.
-inline std::string OpenString(const std::string& com, const char* line = "115200,N,8,1") {
-    return "COM" + com + ":," + line;
+    return Setting("RIO_TEST_NOT_A_PORT_COM");
 }
 
 // Milliseconds, finer than GetTickCount, for reporting and for guards only.
@@ -68,15 +59,8 @@ inline std::streamoff FaultLogMark() {
 // request once its answer, however late, is out. A line written before the mark (an earlier
 // request's) never counts. Whether it came.
 inline bool FaultPeerLogged(std::streamoff mark, const std::string& text) {
-    const ULONGLONG deadline = GetTickCount64() + 10000;
-    while (GetTickCount64() < deadline) {
-        std::ifstream log(FaultLogPath(), std::ios::binary);
-        log.seekg(mark);
-        const std::string after((std::istreambuf_iterator<char>(log)),
-                                std::istreambuf_iterator<char>());
-        if (after.find(text) != std::string::npos)
-            return true;
-        Sleep(20);
-    }
-    return false;
+    return WaitUntil([&] {
+        const std::string log = ReadAll(FaultLogPath());
+        return log.find(text, static_cast<std::size_t>(mark)) != std::string::npos;
+    });
 }
