@@ -56,9 +56,9 @@ const Steps kBare = {
         if (checked != RIO_OK)
             return checked;
         Win32SerialLine line(bare.system, bare.settings);
-        LastFrame fresh;
+        LineState fresh;
         return WriteAnalogOutput(line, target, std::bit_cast<std::uint32_t>(2.5f),
-                                 {ReplyTimeoutMs(bare.settings), FrameGapMs(bare.settings)}, fresh);
+                                 {ReplyTimeoutMs(bare.settings), FrameGapUs(bare.settings)}, fresh);
     },
     [](void* port) {
         BarePort* bare = static_cast<BarePort*>(port);

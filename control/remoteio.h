@@ -54,11 +54,24 @@ typedef void* RIO_HANDLE;
      with a made-up handle, may first wait for a transaction in progress in the table entry
      the handle names.)
    - Each request keeps Modbus RTU's frame gap after the line's last frame on its port (3.5
-     character times, 1.75 ms above 19200 baud), waiting only for what has not yet passed. The
-     gap belongs to the port, not the handle: a port closed and opened again starts from its
-     last handle's last frame (until another port's open takes the table entry that keeps it),
-     so a loop of open, write and close keeps the gap too, and a press seconds after the last
-     never waits. However old the last frame, no request waits longer than one gap.
+     character times, 1.75 ms above 19200 baud), timed to the microsecond and waiting only for
+     what has not yet passed. The gap belongs to the port, not the handle: a port closed and
+     opened again starts from its last handle's last frame and settling (until another port's
+     open takes the table entry that keeps them), so a loop of open, write and close keeps the
+     gap too, and a press seconds after the last never waits. However old the last frame, no
+     request waits longer than one gap.
+   - A reply is matched to its request by time and echo alone (Modbus RTU has no transaction
+     number). After a write that did not end with its module's own reply (any result but
+     RIO_OK or an exception code), the next request on the port first lets the line settle:
+     whatever arrives is dropped until one reply timeout (about 0.2 s at 115200 baud) has
+     passed since the failed write returned and the line has been quiet for a gap. That
+     request so waits at most one reply timeout more, nothing when the failure is that long
+     past, and nothing after a good write. A confirmation that echoes an earlier unanswered
+     request and not this one is dropped while this request waits on for its own within its
+     timeout. So a module that answers late costs the write it was late for and the settling
+     of the next, never a run of failures, and a late reply never confirms another write;
+     only one later than that settling and echoing the same module and registers cannot be
+     told from the next write's own.
    - FreeLibrary closes every port still open; at process exit the system closes them. */
 
 /* Opens \\.\COM<n> for this library's use alone and returns its handle. portOpenString is a

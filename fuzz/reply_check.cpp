@@ -114,8 +114,8 @@ void CheckVerdict(const Case& c, std::span<const std::uint8_t> reply, int result
         Require(result == RIO_ERR_NO_REPLY, "no bytes is no reply", input);
 }
 
-// Delivers the reply in pieces at fixed times after the request; the clock moves only while a
-// read waits, and starts just below its wrap-around.
+// Delivers the reply in pieces at fixed times after the request; the clock (in milliseconds, the
+// line's in microseconds) moves only while a read waits.
 class ScriptedLine final : public SerialLine {
 public:
     explicit ScriptedLine(const Case& c) : m_case(c) {}
@@ -151,10 +151,12 @@ public:
         count = Arrived(Elapsed()) - m_next;
         return true;
     }
-    std::uint32_t NowMs() override { return m_clock; }
+    std::uint64_t NowUs() override { return std::uint64_t{m_clock} * 1000; }
     void Pause(std::uint32_t) override {
         Require(false, "a fresh port never pauses", m_case.reply);
     }
+    std::uint32_t PauseLatenessUs() override { return 0; }
+    void YieldTimeSlice() override { Require(false, "a fresh port never waits", m_case.reply); }
 
 private:
     std::uint32_t Elapsed() const { return m_clock - m_sentAt; }
@@ -175,7 +177,7 @@ private:
     }
 
     const Case& m_case;
-    std::uint32_t m_clock = 0xFFFFFF80u;
+    std::uint32_t m_clock = 1000;
     std::uint32_t m_sentAt = 0;
     std::size_t m_next = 0;
 };
@@ -193,8 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckVerdict(c, reply, CheckWriteReply(c.target, reply), c.reply);
 
     ScriptedLine line(c);
-    LastFrame fresh;
-    const int result = WriteAnalogOutput(line, c.target, c.valueBits, {kTimeoutMs, 3}, fresh);
+    LineState fresh;
+    const int result = WriteAnalogOutput(line, c.target, c.valueBits, {kTimeoutMs, 1750}, fresh);
     const auto request = BuildWriteRequest(c.target, c.valueBits);
     Require(line.sends == 1 &&
                 std::equal(line.sent.begin(), line.sent.end(), request.begin(), request.end()),

@@ -22,7 +22,7 @@ constexpr std::uint32_t kWriteMarginMs = 500;
 
 // Above this rate the frame gap is fixed (character times would make it too short to time).
 constexpr std::uint32_t kFixedGapAboveBaud = 19200;
-constexpr std::uint64_t kFixedGapUs = 1750;
+constexpr std::uint32_t kFixedGapUs = 1750;
 
 // The characters [begin, end) of text, begin <= end <= text.size(); unlike substr, never throws.
 std::string_view Slice(std::string_view text, std::size_t begin, std::size_t end) {
@@ -124,14 +124,14 @@ std::uint32_t ReplyTimeoutMs(const PortSettings& settings) {
            WireTimeMs(settings, kWriteReplySize);
 }
 
-std::uint32_t FrameGapMs(const PortSettings& settings) {
+std::uint32_t FrameGapUs(const PortSettings& settings) {
     if (settings.baudRate == 0)
         return 0; // never parsed; guards the division
-    // 3.5 characters = 7 half characters, in microseconds.
+    if (settings.baudRate > kFixedGapAboveBaud)
+        return kFixedGapUs;
+    // 3.5 characters = 7 half characters, in microseconds rounded up.
     const std::uint64_t gapUs =
-        settings.baudRate > kFixedGapAboveBaud
-            ? kFixedGapUs
-            : (std::uint64_t{7} * CharacterBits(settings) * 1000000u + 2 * settings.baudRate - 1) /
-                  (2 * settings.baudRate);
-    return static_cast<std::uint32_t>((gapUs + 999) / 1000 + 1);
+        (std::uint64_t{7} * CharacterBits(settings) * 1000000u + 2 * settings.baudRate - 1) /
+        (2 * settings.baudRate);
+    return static_cast<std::uint32_t>(gapUs);
 }

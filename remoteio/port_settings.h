@@ -47,7 +47,6 @@ std::uint32_t WriteTimeoutMs(const PortSettings& settings);
 // port: the request's wire time (it may still be on the line), 200 ms, the reply's wire time.
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings);
 
-// The quiet a request waits for after the line's last frame, in whole steps of a millisecond
-// clock: Modbus RTU's 3.5 character times, or its fixed 1750 us above 19200 baud, rounded up,
-// plus one step, since two readings of such a clock may lie up to a step closer than they say.
-std::uint32_t FrameGapMs(const PortSettings& settings);
+// The quiet a request waits for after the line's last frame, in microseconds: Modbus RTU's 3.5
+// character times rounded up, or its fixed 1750 us above 19200 baud.
+std::uint32_t FrameGapUs(const PortSettings& settings);

@@ -34,7 +34,7 @@ OpenFault PortTable::Reserve(const PortSettings& settings, RIO_HANDLE& handle) {
     const bool samePort = free->port.settings.port == settings.port;
     free->generation = free->generation >= kLastGeneration ? 1 : free->generation + 1;
     free->state = State::Opening;
-    free->port = OpenPort{0, settings, samePort ? free->port.lastFrame : LastFrame{}};
+    free->port = OpenPort{0, settings, samePort ? free->port.line : LineState{}};
     handle = HandleOf(static_cast<std::size_t>(free - m_entries));
     return OpenFault::None;
 }

@@ -13,17 +13,19 @@
 struct OpenPort {
     std::uintptr_t system = 0; // the operating system's handle of the port (0 while opening)
     PortSettings settings;
-    // From Complete to Release (open, closing) guarded by the port's transaction lock; while
-    // the entry is free or opening (no write can find it then), by the table's caller.
-    LastFrame lastFrame;
+    // The line's last frame and settling. From Complete to Release (open, closing) guarded by
+    // the port's transaction lock; while the entry is free or opening (no write can find it
+    // then), by the table's caller.
+    LineState line;
 };
 
 // An entry goes Free -> Opening (Reserve) -> Open (Complete) -> Closing (StartClose) -> Free
 // (Release); an open that fails goes from Opening straight back to Free. Only an open entry
 // serves writes; an entry holds its COM port from Reserve to Release, so no second entry can
 // take the port meanwhile. A free entry still remembers its last COM number and that line's
-// last frame: the frame gap belongs to the line, so a new handle on the same port starts from
-// it. The table itself has no lock: its caller serialises every call.
+// state: the frame gap and the settling after a failed exchange belong to the line, so a new
+// handle on the same port starts from them. The table itself has no lock: its caller
+// serialises every call.
 class PortTable {
 public:
     static constexpr unsigned kIndexBits = 4;
@@ -41,8 +43,8 @@ public:
 
     // Takes a free entry for COM<settings.port>: OpenFault::None and the entry's new handle,
     // else AlreadyOpen (an entry holds that port) or TableFull, and handle 0. The free entry
-    // that last held the port is taken first and keeps its last frame (so at most one entry
-    // remembers a port); else the first free one, which starts with none.
+    // that last held the port is taken first and keeps its line state (so at most one entry
+    // remembers a port); else the first free one, which starts with a fresh one.
     OpenFault Reserve(const PortSettings& settings, RIO_HANDLE& handle);
     // The reserved entry's port is open as system: Find knows the handle from now on.
     bool Complete(RIO_HANDLE handle, std::uintptr_t system);

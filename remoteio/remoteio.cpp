@@ -16,7 +16,7 @@ namespace {
 // Two kinds of lock, taken in this order only: an entry's transaction lock, held for one whole
 // write or close on that port; the table lock, held only while the table is read or changed
 // (never over I/O), so the ports work in parallel and a press on one never waits for another.
-// An entry's last frame is its transaction lock's while the entry is open or closing, and the
+// An entry's line state is its transaction lock's while the entry is open or closing, and the
 // table lock's while it is free or opening (Reserve may hand it on to the port's next handle).
 PortTable g_ports;
 CRITICAL_SECTION g_tableLock;
@@ -116,8 +116,8 @@ extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short total
     if (checked != RIO_OK)
         return checked;
     Win32SerialLine line(SystemHandle(*open), open->settings);
-    const LineTimes times = {ReplyTimeoutMs(open->settings), FrameGapMs(open->settings)};
-    return WriteAnalogOutput(line, target, valueBits, times, open->lastFrame);
+    const LineTimes times = {ReplyTimeoutMs(open->settings), FrameGapUs(open->settings)};
+    return WriteAnalogOutput(line, target, valueBits, times, open->line);
 }
 
 extern "C" int uart_Close(RIO_HANDLE port) {

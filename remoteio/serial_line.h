@@ -1,11 +1,13 @@
 // What a write needs of an open serial port: discard input, send bytes, receive bytes within
-// a time, count waiting bytes, a millisecond clock and a pause. Knows nothing of Modbus.
+// a time, count waiting bytes, and the line's clock with its pauses. Knows nothing of Modbus.
 #pragma once
+
+#include "line_clock.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class SerialLine {
+class SerialLine : public LineClock {
 public:
     // Drops whatever the port has received and not yet been read.
     virtual bool DiscardInput() = 0;
@@ -17,10 +19,6 @@ public:
                          std::size_t& received) = 0;
     // Bytes received and not yet read.
     virtual bool Waiting(std::size_t& count) = 0;
-    // A millisecond clock that may wrap around.
-    virtual std::uint32_t NowMs() = 0;
-    // Lets at least ms (1 or more) pass on that clock.
-    virtual void Pause(std::uint32_t ms) = 0;
 
 protected:
     ~SerialLine() = default;

@@ -1,5 +1,5 @@
 // A serial port through the Win32 communications API (the calls Windows CE 5.0 also has):
-// opening and configuring it, the SerialLine operations on it, closing it.
+// opening and configuring it, the SerialLine operations and the line's clock on it, closing it.
 #pragma once
 
 #include "open_fault.h"
@@ -20,16 +20,25 @@ public:
     // An open port at these settings; they give the bound of each write (MakeCommTimeouts).
     Win32SerialLine(HANDLE port, const PortSettings& settings)
         : m_port(port), m_settings(settings) {}
+    ~Win32SerialLine();
+    Win32SerialLine(const Win32SerialLine&) = delete;
+    Win32SerialLine& operator=(const Win32SerialLine&) = delete;
 
     bool DiscardInput() override;
     bool Send(const std::uint8_t* bytes, std::size_t count) override;
     bool Receive(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs,
                  std::size_t& received) override;
     bool Waiting(std::size_t& count) override;
-    std::uint32_t NowMs() override;
-    void Pause(std::uint32_t ms) override;
+    // The performance counter in microseconds.
+    std::uint64_t NowUs() override;
+    // A high-resolution waitable timer where the system has one, else Sleep in whole ticks.
+    void Pause(std::uint32_t us) override;
+    std::uint32_t PauseLatenessUs() override;
+    void YieldTimeSlice() override;
 
 private:
     HANDLE m_port;
     PortSettings m_settings;
+    HANDLE m_timer = nullptr; // made at the first pause that uses it
+    bool m_timerTried = false;
 };

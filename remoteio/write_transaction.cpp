@@ -1,55 +1,112 @@
-// One analog output write: waits out the frame gap, discards stale input, sends the request,
-// reads exactly the reply's length (an exception reply is known by its second byte), then takes
-// any bytes already waiting beyond it so that the check sees them as noise.
+// One analog output write: settles the line after a failed exchange, waits out the frame gap,
+// discards stale input, sends the request, reads exactly the reply's length (an exception reply
+// is known by its second byte), drops a late confirmation of an earlier request and reads on,
+// then takes any bytes already waiting beyond the reply so that the check sees them as noise.
 #include "write_transaction.h"
 
 #include "remoteio.h"
+
+#include <algorithm>
 
 namespace {
 
 // Room for a reply and the first bytes of whatever noise follows it.
 constexpr std::size_t kReceiveBufferSize = 32;
 
-// Pauses until gapMs have passed since the last frame. A pause lets at least the time asked
-// pass, so one is enough; the loop only covers a system that wakes early, and is bounded.
-void WaitForQuiet(SerialLine& line, const LastFrame& last, std::uint32_t gapMs) {
-    if (!last.seen)
+// Whole milliseconds from nowUs until dueUs, rounded up, at least 1: a read's timeout.
+std::uint32_t MsUntil(std::uint64_t nowUs, std::uint64_t dueUs) {
+    const std::uint64_t leftUs = dueUs > nowUs ? dueUs - nowUs : 0;
+    return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, (leftUs + 999) / 1000));
+}
+
+// How long after start the time at comes; 0 when it is not after it.
+std::uint64_t Since(std::uint64_t start, std::uint64_t at) {
+    return at > start ? at - start : 0;
+}
+
+// After a failed exchange: takes in and drops whatever comes until the settling time is over
+// and the line has been quiet for a gap, for at most one reply timeout from now. Bytes found
+// waiting arrived at an unknown time, so the quiet counts from when they are read. A port that
+// fails here is left to the request's own discard and send, which report it.
+void Settle(SerialLine& line, LineState& state, const LineTimes& times) {
+    if (!state.unsettled)
         return;
-    for (std::uint32_t pauses = 0; pauses <= gapMs; ++pauses) {
-        const std::uint32_t quiet = line.NowMs() - last.endMs;
-        if (quiet >= gapMs)
+    state.unsettled = false;
+    const std::uint64_t start = line.NowUs();
+    const std::uint64_t limitUs = std::uint64_t{times.replyTimeoutMs} * 1000;
+    std::uint8_t dropped[kReceiveBufferSize];
+    for (;;) {
+        std::size_t waiting = 0, got = 0;
+        if (!line.Waiting(waiting))
             return;
-        line.Pause(gapMs - quiet);
+        // Times since the start (a clock that stepped back reads as past the limit).
+        const std::uint64_t now = line.NowUs() - start;
+        if (now >= limitUs)
+            return;
+        const std::uint64_t quietAt = state.seen ? state.frameEndUs + times.frameGapUs : 0;
+        const std::uint64_t due =
+            std::min(Since(start, std::max(state.settleUntilUs, quietAt)), limitUs);
+        // Less than a millisecond of quiet left: the gap's own wait keeps it to the microsecond.
+        const std::uint64_t leftMs = due > now ? (due - now) / 1000 : 0;
+        if (waiting == 0 && leftMs == 0)
+            return;
+        // What is waiting, else the first byte of whatever comes before the due time.
+        const std::size_t wanted = waiting == 0 ? 1 : std::min(waiting, sizeof dropped);
+        const auto timeoutMs = waiting == 0 ? static_cast<std::uint32_t>(leftMs) : 1;
+        if (!line.Receive(dropped, wanted, timeoutMs, got) || got > wanted)
+            return;
+        if (got > 0) {
+            state.seen = true;
+            state.frameEndUs = line.NowUs();
+        }
     }
 }
 
+// Whether reply confirms one of the earlier unanswered requests and not this one.
+bool AnswersAnEarlierRequest(const LineState& state, const WriteTarget& target,
+                             std::span<const std::uint8_t> reply) {
+    if (CheckWriteReply(target, reply) == RIO_OK)
+        return false;
+    for (std::size_t i = 0; i < state.unansweredCount; ++i)
+        if (CheckWriteReply(state.unanswered[i], reply) == RIO_OK)
+            return true;
+    return false;
+}
+
+// Sends the request and reads its reply; every byte read moves the line's last frame.
 int Transact(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
-             std::uint32_t replyTimeoutMs, LastFrame& last) {
+             std::uint32_t replyTimeoutMs, LineState& state) {
     const auto request = BuildWriteRequest(target, valueBits);
     if (!line.DiscardInput())
         return RIO_ERR_SEND;
     const bool sent = line.Send(request.data(), request.size());
-    const std::uint32_t sentAt = line.NowMs();
-    last = {true, sentAt}; // part of it may be on the line even when the send failed
+    const std::uint64_t sentAt = line.NowUs();
+    state.seen = true; // part of it may be on the line even when the send failed
+    state.frameEndUs = sentAt;
     if (!sent)
         return RIO_ERR_SEND;
 
+    const std::uint64_t timeoutUs = std::uint64_t{replyTimeoutMs} * 1000;
     std::uint8_t reply[kReceiveBufferSize];
     std::size_t received = 0;
     std::size_t length = ReplyLength({reply, received});
     while (received < length) {
-        const std::uint32_t elapsed = line.NowMs() - sentAt;
-        if (elapsed >= replyTimeoutMs)
+        const std::uint64_t elapsed = line.NowUs() - sentAt;
+        if (elapsed >= timeoutUs)
             break;
         std::size_t got = 0;
-        if (!line.Receive(reply + received, length - received, replyTimeoutMs - elapsed, got))
+        if (!line.Receive(reply + received, length - received, MsUntil(elapsed, timeoutUs), got))
             return RIO_ERR_RECEIVE;
         if (got > length - received)
             return RIO_ERR_RECEIVE; // a port that claims more than was asked for
         received += got;
         if (got > 0)
-            last.endMs = line.NowMs();
+            state.frameEndUs = line.NowUs();
         length = ReplyLength({reply, received});
+        if (received == length && AnswersAnEarlierRequest(state, target, {reply, received})) {
+            received = 0; // a late answer to another request: this one's may still come
+            length = ReplyLength({reply, received});
+        }
     }
 
     std::size_t waiting = 0;
@@ -61,15 +118,44 @@ int Transact(SerialLine& line, const WriteTarget& target, std::uint32_t valueBit
             return RIO_ERR_RECEIVE;
         received += got;
         if (got > 0)
-            last.endMs = line.NowMs();
+            state.frameEndUs = line.NowUs();
     }
     return CheckWriteReply(target, {reply, received});
+}
+
+// Whether the module gave this request its own valid reply: a confirmation or an exception.
+bool AnsweredItself(int result) {
+    return result == RIO_OK || result <= RIO_ERR_EXCEPTION_BASE;
+}
+
+// Remembers an unanswered request, dropping the oldest when the list is full.
+void RememberUnanswered(LineState& state, const WriteTarget& target) {
+    if (state.unansweredCount == LineState::kUnansweredKept) {
+        std::copy(state.unanswered + 1, state.unanswered + state.unansweredCount, state.unanswered);
+        --state.unansweredCount;
+    }
+    state.unanswered[state.unansweredCount++] = target;
 }
 
 } // namespace
 
 int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
-                      const LineTimes& times, LastFrame& last) {
-    WaitForQuiet(line, last, times.frameGapMs);
-    return Transact(line, target, valueBits, times.replyTimeoutMs, last);
+                      const LineTimes& times, LineState& state) {
+    Settle(line, state, times);
+    if (state.seen) {
+        // However the clock reads the last frame's end, no request waits longer than one gap.
+        const std::uint64_t now = line.NowUs();
+        const std::uint64_t quiet = now - state.frameEndUs;
+        if (quiet < times.frameGapUs)
+            WaitUntil(line, now + (times.frameGapUs - quiet));
+    }
+    const int result = Transact(line, target, valueBits, times.replyTimeoutMs, state);
+    if (AnsweredItself(result)) {
+        state.unansweredCount = 0;
+    } else {
+        state.unsettled = true;
+        state.settleUntilUs = line.NowUs() + std::uint64_t{times.replyTimeoutMs} * 1000;
+        RememberUnanswered(state, target);
+    }
+    return result;
 }

@@ -13,6 +13,9 @@
   0E confirms 250 ms late (just outside it)
   0F hangs up: closes the terminal at once and opens a new one at the same link 0.3 s
      later, as an adapter pulled out during a write and plugged in again
+  10 confirms 250 ms late, then drops the next request, whatever its address
+  11 confirms 250 ms late when the value is negative, else at once
+  12 confirms 500 ms late when the value is negative, else at once
 
 Any other address is confirmed. Stops on SIGTERM or Ctrl-C.
 """
@@ -26,12 +29,14 @@ from pty_line import serve_until_stopped
 
 REQUEST_SIZE = 13
 HANG_UP = 0x0F
+DROPS_NEXT = 0x10
 
 
 def answer(request):
     """The pieces to send, as (delay in seconds, bytes) pairs, for one request."""
     module, register = request[0], int.from_bytes(request[2:4], "big")
     confirm = with_crc(request[:6])
+    negative = request[7] & 0x80
     faults = {
         0x02: [(0, confirm[:-1] + bytes([confirm[-1] ^ 0xFF]))],
         0x03: [(0, with_crc(bytes([module + 1]) + request[1:6]))],
@@ -46,6 +51,9 @@ def answer(request):
         0x0C: [(0.6, confirm)],
         0x0D: [(0.16, confirm)],
         0x0E: [(0.25, confirm)],
+        DROPS_NEXT: [(0.25, confirm)],
+        0x11: [(0.25 if negative else 0, confirm)],
+        0x12: [(0.5 if negative else 0, confirm)],
     }
     return faults.get(module, [(0, confirm)])
 
@@ -56,7 +64,7 @@ def main():
     args = parser.parse_args()
 
     def serve(line):
-        pending = b""
+        pending, drop_next = b"", False
         while True:
             data = line.read(0.05)
             if not data:
@@ -71,6 +79,11 @@ def main():
                     print(f"fault peer on {args.link} -> {line.path}", flush=True)
                     pending = b""
                     break
+                if drop_next:
+                    drop_next = False
+                    print(f"request {request.hex(' ')} -> dropped", flush=True)
+                    continue
+                drop_next = request[0] == DROPS_NEXT
                 pieces = answer(request)
                 for delay, piece in pieces:
                     time.sleep(delay)

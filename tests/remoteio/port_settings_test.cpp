@@ -161,29 +161,28 @@ TEST(LineTimes, WireTimeAndTimeouts) {
     }
 }
 
-TEST(LineTimes, FrameGapOnAMillisecondClock) {
-    // 3.5 characters (1.75 ms above 19200 baud), in whole milliseconds rounded up, plus the step
-    // two readings of a millisecond clock may lie closer than they say.
+TEST(LineTimes, FrameGapInMicroseconds) {
+    // 3.5 characters of the frame's bits, rounded up to the microsecond; 1750 us above 19200.
     struct Case {
         const char* text;
-        std::uint32_t gapMs;
+        std::uint32_t gapUs;
     };
     const Case cases[] = {
-        {"COM2:,115200,N,8,1", 3},     // 1.75 ms
-        {"COM2:,38400,N,8,1", 3},      // 1.75 ms, not 0.91 ms of characters
-        {"COM2:,19200,N,8,1", 3},      // 1.82 ms
-        {"COM2:,19200,E,8,1", 4},      // 2.005 ms
-        {"COM2:,9600,N,8,1", 5},       // 3.65 ms
-        {"COM2:,9600,E,8,2", 6},       // 4.38 ms
-        {"COM2:,110,N,8,1", 320},      // 318.2 ms
-        {"COM2:,1,E,8,2", 42001},      // 42 s, no overflow
-        {"COM2:,4294967295,N,8,1", 3}, // fixed however fast
+        {"COM2:,115200,N,8,1", 1750},     // fixed
+        {"COM2:,38400,N,8,1", 1750},      // fixed, not 912 us of characters
+        {"COM2:,19200,N,8,1", 1823},      // 1822.9 us
+        {"COM2:,19200,E,8,1", 2006},      // 2005.2 us
+        {"COM2:,9600,N,8,1", 3646},       // 3645.8 us
+        {"COM2:,9600,E,8,2", 4375},       // exactly
+        {"COM2:,110,N,8,1", 318182},      // 318.18 ms
+        {"COM2:,1,E,8,2", 42000000},      // 42 s, no overflow
+        {"COM2:,4294967295,N,8,1", 1750}, // fixed however fast
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto settings = ParsePortOpenString(c.text);
         ASSERT_TRUE(settings.has_value());
-        EXPECT_EQ(FrameGapMs(*settings), c.gapMs);
+        EXPECT_EQ(FrameGapUs(*settings), c.gapUs);
     }
 }
 

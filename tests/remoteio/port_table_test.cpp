@@ -73,7 +73,7 @@ TEST(PortTable, AReservedEntryServesNothingUntilComplete) {
     EXPECT_FALSE(table.Complete(handle, 8)); // once only
     ASSERT_NE(table.Find(handle), nullptr);
     EXPECT_EQ(table.Find(handle)->system, 7u);
-    EXPECT_FALSE(table.Find(handle)->lastFrame.seen); // a fresh port never waits
+    EXPECT_FALSE(table.Find(handle)->line.seen); // a fresh port never waits
 }
 
 TEST(PortTable, APortHasOneEntryFromReservationToRelease) {

@@ -1,7 +1,7 @@
 // Tests of one write over a scripted serial line with a fake clock: what goes out, how the
 // reply is collected (in pieces, exception replies, noise after it), that every wait ends
-// within the reply timeout, and the quiet each request keeps after the line's last frame, also
-// through a new handle on the same port.
+// within the reply timeout, and the quiet each request keeps after the line's last frame, to the
+// microsecond, also through a new handle on the same port.
 #include "write_transaction.h"
 
 #include "modbus_bytes.h"
@@ -25,9 +25,9 @@ namespace {
 const Bytes kConfirmation = WithCrc({0x03, 0x10, 0x00, 0x06, 0x00, 0x02});
 constexpr std::uint32_t kTimeout = 203;
 
-// Bytes that arrive at given times after the request was sent; the clock moves only when a
-// read waits or the write pauses, and it may start just below the wrap-around. It records when
-// each request was sent and each pause asked for.
+// Bytes that arrive at given times after the request was sent; the clock (in microseconds)
+// moves only when a read waits or the write pauses or yields. It records when each request was
+// sent and each pause asked for; its pauses last exactly what they are asked.
 class ScriptedLine : public SerialLine {
 public:
     struct Arrival {
@@ -36,11 +36,12 @@ public:
     };
     std::deque<Arrival> script;
     Bytes sent;
-    std::uint32_t clock = 0xFFFFFF00u;
+    std::uint64_t clock = 1'000'000'000;
     bool failDiscard = false, failSend = false, failReceive = false;
     int receives = 0;
     std::vector<std::uint32_t> timeoutsAsked;
-    std::vector<std::uint32_t> sendTimes, pauses;
+    std::vector<std::uint64_t> sendTimes;
+    std::vector<std::uint32_t> pauses;
 
     bool DiscardInput() override {
         input.clear();
@@ -60,10 +61,11 @@ public:
         timeoutsAsked.push_back(timeoutMs);
         if (failReceive)
             return false;
-        const std::uint32_t until = clock + timeoutMs;
+        const std::uint64_t until = clock + std::uint64_t{timeoutMs} * 1000;
         Deliver(clock - sentAt);
-        while (input.size() < count && !script.empty() && script.front().atMs <= until - sentAt) {
-            clock = sentAt + script.front().atMs;
+        while (input.size() < count && !script.empty() &&
+               sentAt + std::uint64_t{script.front().atMs} * 1000 <= until) {
+            clock = std::max(clock, sentAt + std::uint64_t{script.front().atMs} * 1000);
             Deliver(clock - sentAt);
         }
         if (input.size() < count)
@@ -78,32 +80,35 @@ public:
         count = input.size();
         return true;
     }
-    std::uint32_t NowMs() override { return clock; }
-    void Pause(std::uint32_t ms) override {
-        pauses.push_back(ms);
-        clock += ms;
+    std::uint64_t NowUs() override { return clock; }
+    void Pause(std::uint32_t us) override {
+        pauses.push_back(us);
+        clock += us;
     }
+    std::uint32_t PauseLatenessUs() override { return 0; }
+    void YieldTimeSlice() override { clock += 1; }
 
-    std::uint32_t ElapsedSinceSend() const { return clock - sentAt; }
+    // Milliseconds since the last request was sent.
+    double ElapsedSinceSend() const { return static_cast<double>(clock - sentAt) / 1000; }
 
 private:
-    void Deliver(std::uint32_t elapsed) {
-        while (!script.empty() && script.front().atMs <= elapsed) {
+    void Deliver(std::uint64_t elapsedUs) {
+        while (!script.empty() && std::uint64_t{script.front().atMs} * 1000 <= elapsedUs) {
             input.insert(input.end(), script.front().bytes.begin(), script.front().bytes.end());
             script.pop_front();
         }
     }
     std::deque<std::uint8_t> input;
-    std::uint32_t sentAt = 0;
+    std::uint64_t sentAt = 0;
 };
 
-int Write(ScriptedLine& line, LastFrame& last, std::uint32_t gapMs = 3) {
-    return WriteAnalogOutput(line, {3, 6}, std::bit_cast<std::uint32_t>(2.5f), {kTimeout, gapMs},
+int Write(ScriptedLine& line, LineState& last, std::uint32_t gapUs = 1750) {
+    return WriteAnalogOutput(line, {3, 6}, std::bit_cast<std::uint32_t>(2.5f), {kTimeout, gapUs},
                              last);
 }
 
 int Write(ScriptedLine& line) {
-    LastFrame fresh;
+    LineState fresh;
     return Write(line, fresh);
 }
 
@@ -114,7 +119,7 @@ TEST(WriteTransaction, SendsTheRequestAndAcceptsTheConfirmation) {
     const Bytes request = {0x03, 0x10, 0x00, 0x06, 0x00, 0x02, 0x04,
                            0x40, 0x20, 0x00, 0x00, 0x6C, 0x37};
     EXPECT_EQ(line.sent, request);
-    EXPECT_EQ(line.ElapsedSinceSend(), 5u); // returned as soon as the reply was complete
+    EXPECT_EQ(line.ElapsedSinceSend(), 5); // returned as soon as the reply was complete
 }
 
 TEST(WriteTransaction, ReplyInPieces) {
@@ -123,14 +128,14 @@ TEST(WriteTransaction, ReplyInPieces) {
                    {40, Bytes(kConfirmation.begin() + 1, kConfirmation.begin() + 6)},
                    {202, Bytes(kConfirmation.begin() + 6, kConfirmation.end())}};
     EXPECT_EQ(Write(line), RIO_OK);
-    EXPECT_EQ(line.ElapsedSinceSend(), 202u);
+    EXPECT_EQ(line.ElapsedSinceSend(), 202);
 }
 
 TEST(WriteTransaction, ExceptionReplyEndsAfterItsFiveBytes) {
     ScriptedLine line;
     line.script = {{4, WithCrc({0x03, 0x90, 0x02})}};
     EXPECT_EQ(Write(line), RIO_ERR_EXCEPTION_BASE - 2);
-    EXPECT_EQ(line.ElapsedSinceSend(), 4u); // no wait for the three bytes a normal reply has
+    EXPECT_EQ(line.ElapsedSinceSend(), 4); // no wait for the three bytes a normal reply has
 }
 
 TEST(WriteTransaction, NothingWaitsBeyondTheTimeout) {
@@ -201,76 +206,64 @@ TEST(WriteTransaction, PortFailures) {
 }
 
 TEST(FrameGap, RequestsKeepTheQuietAfterTheLinesLastFrame) {
-    struct Rate {
-        const char* text;
-        std::uint32_t quietUs; // 3.5 characters of 10 bits, or the fixed 1750 us above 19200
-    };
-    const Rate rates[] = {{"COM2:,9600,N,8,1", 3646},
-                          {"COM2:,19200,N,8,1", 1823},
-                          {"COM2:,38400,N,8,1", 1750},
-                          {"COM2:,115200,N,8,1", 1750}};
+    const char* const rates[] = {"COM2:,9600,N,8,1", "COM2:,19200,N,8,1", "COM2:,38400,N,8,1",
+                                 "COM2:,115200,N,8,1"};
     struct Case {
         const char* what;
-        std::deque<ScriptedLine::Arrival> firstReply; // empty: the first request gets none
-        std::uint32_t idleMs;                         // between the two writes
-        bool waits;                                   // whether the second request waits
+        std::uint32_t idleUs; // between the end of the first write and the second
+        bool waits;           // whether the second request waits
     };
     const Case cases[] = {
-        {"back to back", {{5, kConfirmation}}, 0, true},
-        {"part of the time passed", {{5, kConfirmation}}, 1, true},
-        {"time already passed", {{5, kConfirmation}}, 10, false},
-        {"no reply: quiet since the request", {}, 0, false},
+        {"back to back", 0, true},
+        {"part of the time passed", 1000, true},
+        {"time already passed", 10'000, false},
     };
-    for (const Rate& rate : rates) {
-        const auto settings = ParsePortOpenString(rate.text);
+    for (const char* rate : rates) {
+        const auto settings = ParsePortOpenString(rate);
         ASSERT_TRUE(settings.has_value());
-        const std::uint32_t gapMs = FrameGapMs(*settings);
+        const std::uint32_t gapUs = FrameGapUs(*settings);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(rate.text) + ", " + c.what);
+            SCOPED_TRACE(std::string(rate) + ", " + c.what);
             ScriptedLine line;
-            LastFrame last;
-            line.script = c.firstReply;
-            Write(line, last, gapMs);
-            EXPECT_TRUE(line.pauses.empty()); // the first request on a port never waits
-            const std::uint32_t frameEnd = line.clock;
-            line.clock += c.idleMs;
-            const std::uint32_t called = line.clock;
+            LineState last;
             line.script = {{5, kConfirmation}};
-            EXPECT_EQ(Write(line, last, gapMs), RIO_OK);
+            EXPECT_EQ(Write(line, last, gapUs), RIO_OK);
+            EXPECT_TRUE(line.pauses.empty()); // the first request on a port never waits
+            const std::uint64_t frameEnd = line.clock;
+            line.clock += c.idleUs;
+            const std::uint64_t called = line.clock;
+            line.script = {{5, kConfirmation}};
+            EXPECT_EQ(Write(line, last, gapUs), RIO_OK);
             ASSERT_EQ(line.sendTimes.size(), 2u);
-            const auto quietMs = static_cast<std::int64_t>(line.sendTimes[1] - frameEnd);
-            if (c.waits) {
-                // The clock's step taken off, the quiet still covers the gap, with no more
-                // than a step to spare.
-                EXPECT_GE((quietMs - 1) * 1000, rate.quietUs) << quietMs << " ms";
-                EXPECT_LE((quietMs - 2) * 1000, rate.quietUs) << quietMs << " ms";
-            } else {
-                EXPECT_TRUE(line.pauses.empty());
+            if (c.waits)
+                EXPECT_EQ(line.sendTimes[1] - frameEnd, gapUs); // to the microsecond
+            else
                 EXPECT_EQ(line.sendTimes[1], called);
-            }
         }
     }
 }
 
 TEST(FrameGap, ARememberedFrameDelaysARequestByAtMostOneGap) {
-    // The quiet as the 32-bit clock sees it: a frame 49.7 days and 1 ms ago reads as 1 ms ago,
-    // one in the clock's "future" as long past; none makes the wait longer than the gap.
-    constexpr std::uint32_t kGap = 3;
+    // However long ago the frame ended, or if the clock reads it as still to come, no request
+    // waits longer than the gap.
+    constexpr std::uint32_t kGap = 1750;
     struct Case {
-        std::uint32_t quietMs; // clock minus the frame's end
-        std::uint32_t waitedMs;
+        std::int64_t quietUs; // clock minus the frame's end
+        std::uint64_t waitedUs;
     };
-    const Case cases[] = {{0, 3},           {1, 2},           {2, 1},           {3, 0},
-                          {0x7FFFFFFFu, 0}, {0x80000000u, 0}, {0xFFFFFFFEu, 0}, {0xFFFFFFFFu, 0}};
+    const Case cases[] = {{0, 1750},      {1, 1749}, {1749, 1},       {1750, 0},
+                          {4'000'000, 0}, {-1, 0},   {-1'000'000, 0}, {INT64_MIN / 2, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "quiet " << c.quietMs << " ms");
+        SCOPED_TRACE(testing::Message() << "quiet " << c.quietUs << " us");
         ScriptedLine line;
         line.script = {{5, kConfirmation}};
-        const std::uint32_t called = line.clock;
-        LastFrame last = {true, called - c.quietMs};
+        const std::uint64_t called = line.clock;
+        LineState last;
+        last.seen = true;
+        last.frameEndUs = called - static_cast<std::uint64_t>(c.quietUs);
         EXPECT_EQ(Write(line, last, kGap), RIO_OK);
         ASSERT_EQ(line.sendTimes.size(), 1u);
-        EXPECT_EQ(line.sendTimes[0] - called, c.waitedMs);
+        EXPECT_EQ(line.sendTimes[0] - called, c.waitedUs);
     }
 }
 
@@ -281,12 +274,12 @@ public:
     enum class Op { Open, FailedOpen, Write, Close, Idle };
     struct Step {
         Op op;
-        std::uint32_t value; // the COM number; for Idle, the milliseconds that pass
+        std::uint32_t value; // the COM number; for Idle, the microseconds that pass
     };
 
-    // Runs the steps and returns how long the last write waited before its request went out.
-    std::uint32_t Run(const std::vector<Step>& steps) {
-        std::uint32_t waited = 0;
+    // Runs the steps and returns how long (us) the last write waited before its request went out.
+    std::uint64_t Run(const std::vector<Step>& steps) {
+        std::uint64_t waited = 0;
         for (const Step& step : steps) {
             RIO_HANDLE& handle = m_handles[step.value];
             OpenPort port;
@@ -306,8 +299,8 @@ public:
                     break;
                 }
                 m_line.script = {{5, kConfirmation}};
-                const std::uint32_t called = m_line.clock;
-                EXPECT_EQ(Write(m_line, open->lastFrame, kGap), RIO_OK);
+                const std::uint64_t called = m_line.clock;
+                EXPECT_EQ(Write(m_line, open->line, kGap), RIO_OK);
                 waited = m_line.sendTimes.back() - called;
                 break;
             }
@@ -322,7 +315,7 @@ public:
         return waited;
     }
 
-    static constexpr std::uint32_t kGap = 3; // ms, as at 115200 baud
+    static constexpr std::uint32_t kGap = 1750; // us, as at 115200 baud
 
 private:
     static PortSettings Com(std::uint32_t port) {
@@ -342,15 +335,19 @@ TEST(FrameGap, ANewHandleStartsFromItsLinesLastFrame) {
     struct Case {
         const char* what;
         std::vector<Program::Step> then;
-        std::uint32_t waitedMs; // by the last write
+        std::uint64_t waitedUs; // by the last write
     };
     const Case cases[] = {
         {"reopened at once", {{Op::Open, 2}, {Op::Write, 2}}, Program::kGap},
-        {"reopened within the gap", {{Op::Idle, 1}, {Op::Open, 2}, {Op::Write, 2}}, 2},
-        {"reopened after the gap", {{Op::Idle, 3}, {Op::Open, 2}, {Op::Write, 2}}, 0},
-        {"operator's press, seconds later", {{Op::Idle, 4000}, {Op::Open, 2}, {Op::Write, 2}}, 0},
+        {"reopened within the gap", {{Op::Idle, 1000}, {Op::Open, 2}, {Op::Write, 2}}, 750},
+        {"reopened after the gap", {{Op::Idle, 1750}, {Op::Open, 2}, {Op::Write, 2}}, 0},
+        {"operator's press, seconds later",
+         {{Op::Idle, 4'000'000}, {Op::Open, 2}, {Op::Write, 2}},
+         0},
         {"another port", {{Op::Open, 3}, {Op::Write, 3}}, 0},
-        {"a failed open in between", {{Op::FailedOpen, 2}, {Op::Open, 2}, {Op::Write, 2}}, 3},
+        {"a failed open in between",
+         {{Op::FailedOpen, 2}, {Op::Open, 2}, {Op::Write, 2}},
+         Program::kGap},
         {"its entry taken by another port",
          {{Op::Open, 3}, {Op::Close, 3}, {Op::Open, 2}, {Op::Write, 2}},
          0},
@@ -360,7 +357,7 @@ TEST(FrameGap, ANewHandleStartsFromItsLinesLastFrame) {
         std::vector<Program::Step> steps = start;
         steps.insert(steps.end(), c.then.begin(), c.then.end());
         Program program;
-        EXPECT_EQ(program.Run(steps), c.waitedMs);
+        EXPECT_EQ(program.Run(steps), c.waitedUs);
     }
 }
 

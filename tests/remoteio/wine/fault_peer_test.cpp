@@ -1,6 +1,7 @@
 // remoteio.dll under Wine against the fault peer on a pseudo-terminal: each faulty answer
-// (chosen by the module address) gives its own code, nothing waits beyond the bound, and a
-// value's 32 bits reach the wire as given, NaNs included (the peer logs each request's bytes).
+// (chosen by the module address) gives its own code, nothing waits beyond the bound, a late
+// reply never confirms another request, and a value's 32 bits reach the wire as given, NaNs
+// included (the peer logs each request's bytes).
 #include "peer_environment.h"
 #include "remoteio.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,61 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
             char request[16];
             std::snprintf(request, sizeof request, "request %02x 10", c.module);
             EXPECT_TRUE(FaultPeerLogged(mark, request));
+        }
+    }
+    EXPECT_EQ(uart_Close(port), RIO_OK);
+}
+
+TEST(FaultPeer, ALateReplyNeverConfirmsAnotherRequest) {
+    ASSERT_TRUE(PeersGiven()) << kNoPeers;
+    const RIO_HANDLE port = uart_Open(OpenString(FaultCom()).c_str());
+    ASSERT_NE(port, nullptr);
+    struct Write {
+        int module;
+        short channel;
+        float value; // negative: modules 11 and 12 answer late
+        int result;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Write> writes;
+    };
+    const Case cases[] = {
+        {"late, then the next request dropped: its write fails",
+         {{0x10, 1, 1.0f, RIO_ERR_NO_REPLY}, {0x01, 1, 1.0f, RIO_ERR_NO_REPLY}}},
+        {"late, then the same request dropped: its write fails too",
+         {{0x10, 1, 1.0f, RIO_ERR_NO_REPLY}, {0x10, 1, 1.0f, RIO_ERR_NO_REPLY}}},
+        {"late, then prompt replies on other channels: no run of failures",
+         {{0x11, 0, -1.0f, RIO_ERR_NO_REPLY},
+          {0x11, 1, 1.0f, RIO_OK},
+          {0x11, 2, 1.0f, RIO_OK},
+          {0x11, 3, 1.0f, RIO_OK}}},
+        {"late, then a prompt reply on the same channel",
+         {{0x11, 1, -1.0f, RIO_ERR_NO_REPLY}, {0x11, 1, 1.0f, RIO_OK}, {0x11, 1, 1.0f, RIO_OK}}},
+        {"later than the settling: the late reply comes while the next waits for its own",
+         {{0x12, 0, -1.0f, RIO_ERR_NO_REPLY}, {0x12, 1, 1.0f, RIO_OK}, {0x12, 2, 1.0f, RIO_OK}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::streamoff mark = FaultLogMark();
+        for (const Write& w : c.writes) {
+            const double start = NowMs();
+            const int got = pac_WriteAO(port, 0x1000 | w.module, w.channel, 4, w.value);
+            const double elapsed = NowMs() - start;
+            EXPECT_EQ(got, w.result) << "module " << w.module << ", channel " << w.channel;
+            EXPECT_LT(elapsed, kHangGuardMs);
+            std::printf("%-75s %02x/%d got %4d after %6.1f ms\n", c.what, w.module, w.channel, got,
+                        elapsed);
+        }
+        // Every answer of the case is out before the next case starts.
+        char last[32];
+        std::snprintf(last, sizeof last, "request %02x 10 00 %02x", c.writes.back().module,
+                      2 * c.writes.back().channel);
+        EXPECT_TRUE(FaultPeerLogged(mark, last));
+        for (std::size_t i = 0; i + 1 < c.writes.size(); ++i) {
+            std::snprintf(last, sizeof last, "request %02x 10 00 %02x", c.writes[i].module,
+                          2 * c.writes[i].channel);
+            EXPECT_TRUE(FaultPeerLogged(mark, last));
         }
     }
     EXPECT_EQ(uart_Close(port), RIO_OK);

@@ -42,8 +42,10 @@ public:
         return done;
     }
     bool Waiting(std::size_t& count) override { return m_line.Waiting(count); }
-    std::uint32_t NowMs() override { return m_line.NowMs(); }
-    void Pause(std::uint32_t ms) override { m_line.Pause(ms); }
+    std::uint64_t NowUs() override { return m_line.NowUs(); }
+    void Pause(std::uint32_t us) override { m_line.Pause(us); }
+    std::uint32_t PauseLatenessUs() override { return m_line.PauseLatenessUs(); }
+    void YieldTimeSlice() override { m_line.YieldTimeSlice(); }
 
     std::vector<Seen> seen;
 
@@ -74,8 +76,8 @@ TEST(PortTimeouts, EveryWriteThroughAnOpenPortIsBounded) {
         ASSERT_EQ(Win32SerialLine::Open(settings, port, systemError), OpenFault::None);
         TimeoutsWatch watch(port, settings);
         constexpr int kWrites = 3;
-        const LineTimes times = {ReplyTimeoutMs(settings), FrameGapMs(settings)};
-        LastFrame last; // kept from write to write, as the port's entry keeps it
+        const LineTimes times = {ReplyTimeoutMs(settings), FrameGapUs(settings)};
+        LineState last; // kept from write to write, as the port's entry keeps it
         for (int i = 0; i < kWrites; ++i)
             EXPECT_EQ(WriteAnalogOutput(watch, {3, 6}, 0x3F800000u + i, times, last), RIO_OK);
         EXPECT_TRUE(Win32SerialLine::Close(port));

@@ -1,0 +1,125 @@
+// The wait until a due time on fake systems: one whose pauses last whole 15.6 ms ticks, one
+// whose pauses end at the next tick (often early), one with a fine timer; and the lateness a
+// pause teaches.
+#include "line_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr std::uint32_t kTickUs = 15625;
+
+// A clock that moves only when paused or yielded; it sums what each kind of waiting took.
+class FakeSystem : public LineClock {
+public:
+    enum class Kind {
+        WholeTicks, // a pause lasts every tick it touches: at least one, however short the ask
+        NextTick,   // a pause ends at the next tick, whatever was asked: early or late
+        FineTimer,  // a pause lasts what was asked plus 300 us
+    };
+    FakeSystem(Kind kind, std::uint64_t start) : m_kind(kind), m_now(start) {}
+
+    std::uint64_t pausedUs = 0, spunUs = 0;
+    int pauses = 0;
+
+    std::uint64_t NowUs() override { return m_now; }
+    void Pause(std::uint32_t us) override {
+        ++pauses;
+        const std::uint64_t before = m_now;
+        const std::uint64_t nextTick = (m_now / kTickUs + 1) * kTickUs;
+        switch (m_kind) {
+        case Kind::WholeTicks:
+            m_now = nextTick + (us > nextTick - m_now
+                                    ? (us - (nextTick - m_now) + kTickUs - 1) / kTickUs * kTickUs
+                                    : 0);
+            break;
+        case Kind::NextTick:
+            m_now = nextTick;
+            break;
+        case Kind::FineTimer:
+            m_now += us + 300;
+            break;
+        }
+        pausedUs += m_now - before;
+    }
+    std::uint32_t PauseLatenessUs() override { return m_kind == Kind::FineTimer ? 500 : kTickUs; }
+    void YieldTimeSlice() override {
+        m_now += 20;
+        spunUs += 20;
+    }
+
+private:
+    Kind m_kind;
+    std::uint64_t m_now;
+};
+
+TEST(LineClock, AWaitEndsOnTimeWhateverThePauseDoes) {
+    using Kind = FakeSystem::Kind;
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::uint32_t waitUs;
+        double leastPaused; // the share of the wait spent in pauses, not spinning
+    };
+    const Case cases[] = {
+        {"1750 us, whole ticks", Kind::WholeTicks, 1750, 0},
+        {"1750 us, next tick", Kind::NextTick, 1750, 0},
+        {"1750 us, fine timer", Kind::FineTimer, 1750, 0.5},
+        {"3646 us, fine timer", Kind::FineTimer, 3646, 0.8},
+        {"350 ms, whole ticks", Kind::WholeTicks, 350'000, 0.9},
+        {"350 ms, next tick", Kind::NextTick, 350'000, 0.9},
+        {"350 ms, fine timer", Kind::FineTimer, 350'000, 0.99},
+    };
+    // Where in its tick the wait starts.
+    const std::uint64_t starts[] = {1'000'000 * std::uint64_t{kTickUs}, 1'000'000 * kTickUs + 1,
+                                    1'000'000 * kTickUs + 7000, 1'000'000 * kTickUs + 15'624};
+    for (const Case& c : cases) {
+        for (const std::uint64_t start : starts) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what << ", from " << start % kTickUs << " us into a tick");
+            FakeSystem system(c.kind, start);
+            const std::uint64_t due = start + c.waitUs;
+            WaitUntil(system, due);
+            EXPECT_GE(system.NowUs(), due); // never before
+            EXPECT_LT(system.NowUs(), due + 100);
+            EXPECT_GE(static_cast<double>(system.pausedUs), c.leastPaused * c.waitUs);
+            // The spin covers at most the last lateness and what an early pause left.
+            EXPECT_LE(system.spunUs, system.PauseLatenessUs() + 120u);
+        }
+    }
+}
+
+TEST(LineClock, ADueTimeAlreadyPastReturnsAtOnce) {
+    FakeSystem system(FakeSystem::Kind::WholeTicks, 5000);
+    for (const std::uint64_t due : {std::uint64_t{0}, std::uint64_t{4999}, std::uint64_t{5000}}) {
+        WaitUntil(system, due);
+        EXPECT_EQ(system.NowUs(), 5000u);
+        EXPECT_EQ(system.pauses, 0);
+    }
+}
+
+TEST(LineClock, ThePauseLatenessIsLearnt) {
+    struct Case {
+        const char* what;
+        std::uint32_t estimateUs, askedUs;
+        std::uint64_t lastedUs;
+        std::uint32_t learntUs;
+    };
+    constexpr std::uint32_t kLimit = 4000;
+    const Case cases[] = {
+        {"later than expected: raised at once", 1000, 750, 2226, 1476},
+        {"in time: lowered by a sixteenth of the difference", 1000, 750, 1230, 968},
+        {"as expected: kept", 480, 750, 1230, 480},
+        {"early: as if on time", 1600, 750, 100, 1500},
+        {"never above the limit", 1000, 750, 60'000, kLimit},
+        {"an estimate above the limit comes down to it", 9000, 750, 800, kLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LearnLatenessUs(c.estimateUs, c.askedUs, c.lastedUs, kLimit), c.learntUs);
+    }
+}
+
+} // namespace
