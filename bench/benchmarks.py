@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-# The measurements of bench/run: the press cycle beside mbpoll, the press on four threads and
-# ports at once beside one, a press with no module, start-up
-# beside bare dialogs (A B A B ... in rounds), wire bytes, the soak, the footprint. Figures
-# only: nothing here passes or fails on time. bench/report.py writes them into BENCHMARKS.md.
+# The measurements of bench/run: the press cycle beside mbpoll and beside the line code alone,
+# at 115200 and 9600 baud, the press on sixteen threads and ports at once beside one, a press
+# with no module, start-up beside bare dialogs (A B A B ... in rounds), wire bytes, the quiet
+# before each request and the CPU a loop takes, the soak, the soak at a late module, the
+# footprint. Figures only: nothing here passes or fails on time. bench/report.py writes them
+# into BENCHMARKS.md.
 """tools/python benchmarks.py --build DIR --work DIR --output FILE [--rounds N] [--cycles N]
-                              [--mbpoll-calls N] [--soak-presses N] [--fuzz-log FILE]"""
+                              [--mbpoll-calls N] [--soak-presses N] [--late-presses N]
+                              [--quiet-writes N] [--fuzz-log FILE]"""
 
 import argparse
 import os
@@ -18,7 +21,11 @@ import report
 SLOT, SILENT_SLOT = 0x1003, 0x1005  # module 03 answers; nobody answers module 05
 DELAY_MS = 20
 PORT = lambda role: harness.com("bench/run", role)
-THREAD_ROLES = ("thread-1", "thread-2", "thread-3", "thread-4")  # a prompt responder each
+THREAD_ROLES = tuple(f"thread-{n}" for n in range(1, 17))  # a prompt responder each
+RATES = ("115200,N,8,1", "9600,N,8,1")
+# The late module: answers after 20 to 60 ms, every LATE_EVERY-th after LATE_MS, past the
+# reply timeout.
+LATE_DELAY_MS, LATE_EVERY, LATE_MS = "20:60", 50, 290
 
 
 class Bench:
@@ -43,25 +50,30 @@ class Bench:
         return self.prefix.run(self.program(*program.split("/")), *args, timeout=timeout,
                                output=os.path.join(self.work, "program.out"))
 
-    def press_cycles(self, role, slot, cycles, expected):
-        """[{open, write, close, cycle (ms), result}] of press_cycle.exe's loop."""
-        code, lines = self.windows("bench/press_cycle.exe", f"COM{PORT(role)}:,115200,N,8,1",
-                                   hex(slot), "3", "4", "2.5", str(cycles))
+    def press_cycles(self, role, slot, cycles, expected, rate=RATES[0], mode=(), cpu=None):
+        """[{open, write, close, cycle (ms), result}] of press_cycle.exe's loop; cpu (a list)
+        gets the process's CPU time over it in ms. expected None takes any result."""
+        code, lines = self.windows("bench/press_cycle.exe", f"COM{PORT(role)}:,{rate}",
+                                   hex(slot), "3", "4", "2.5", str(cycles), *mode)
+        if cpu is not None:
+            cpu += [float(f[1]) / 1000 for f in map(str.split, lines) if f[:1] == ["cpu_us"]]
         rows = [dict(zip(("open", "write", "close", "cycle"), map(lambda f: float(f) / 1000,
                                                                    fields[:4])),
                      result=int(fields[4])) for fields in map(str.split, lines[1:])
                 if len(fields) == 5]
-        wrong = sorted({r["result"] for r in rows if r["result"] != expected})
+        wrong = sorted({r["result"] for r in rows if expected is not None and
+                        r["result"] != expected})
         if len(rows) != cycles or wrong:
             self.note(f"press_cycle on COM{PORT(role)}: {len(rows)} of {cycles} cycles, "
                       f"unexpected results {wrong[:5]} (exit {code})")
         return rows
 
-    def press_threads(self, slot, cycles):
+    def press_threads(self, slot, cycles, roles=THREAD_ROLES, rate=RATES[0]):
         """press_threads.exe's run: {how: {"single": [cycle ms], "parallel": [[cycle ms] per
         thread]}}: the press on one thread and port, then on one thread per port, all at once,
-        through the library ("library") and through its line code alone ("bare")."""
-        ports = [f"COM{PORT(role)}:,115200,N,8,1" for role in THREAD_ROLES]
+        through the library ("library") and through its line code alone ("bare", which keeps
+        no frame gap: each write starts on a fresh line)."""
+        ports = [f"COM{PORT(role)}:,{rate}" for role in roles]
         code, lines = self.windows("bench/press_threads.exe", hex(slot), str(cycles), *ports)
         run = {how: dict(single=[], parallel=[[] for _ in ports]) for how in ("library", "bare")}
         failed = 0
@@ -107,8 +119,8 @@ class Bench:
                   ("start_bare", "bench/bare_dialog.exe", "Bare Dialog"),
                   ("start_plain", "bench/plain_dialog.exe", harness.CAPTION))
         r = {key: [] for key in ("press_prompt", "mbpoll_prompt", "press_sim", "mbpoll_sim",
-                                 "silent", "delayed", "threads", "phases_remoteao",
-                                 "phases_empty")}
+                                 "silent", "delayed", "threads", "threads_9600",
+                                 "phases_remoteao", "phases_empty")}
         r.update({key: [] for key, _, _ in starts})
         for number in range(1, self.args.rounds + 1):
             print(f"round {number} of {self.args.rounds}", flush=True)
@@ -118,6 +130,8 @@ class Bench:
             r["silent"] += self.press_cycles("prompt", SILENT_SLOT, 1, -5)
             r["delayed"] += self.press_cycles("delayed", SLOT, 10, 0)
             r["threads"].append(self.press_threads(SLOT, self.args.cycles))
+            r["threads_9600"].append(self.press_threads(SLOT, self.args.cycles, THREAD_ROLES[:1],
+                                                        RATES[1]))
             for key, exe, title in starts:
                 sample = self.probe("bench/startup.exe", "probe",
                                     harness.windows_path(self.program(exe)), title, fields=3)
@@ -141,6 +155,47 @@ class Bench:
                          if k not in ("registers", "channels", "quiet_us")}
         harness.wait_until(lambda: stats()["requests"] >= presses)
         return dict(stats(), presses=presses, answered_presses=len(answered))
+
+    def quiet(self):
+        """For each rate and loop (writes through one handle; open, write, close), the quiet
+        (us) the prompt responder timed before each request but the loop's first, the cycles
+        (ms) and the process's CPU time (ms) over the loop."""
+        peer = self.peer("quiet", harness.prompt_module(self.work, "quiet"))
+        quiet = lambda: [int(v) for v in harness.read_state(peer.state)["quiet_us"].split()]
+        runs = []
+        for rate in RATES:
+            for loop, mode in (("one handle", ("one-handle",)), ("open, write, close", ())):
+                before, cpu = len(quiet()), []
+                rows = self.press_cycles("quiet", SLOT, self.args.quiet_writes, 0, rate, mode, cpu)
+                harness.wait_until(lambda: len(quiet()) >= before + len(rows))
+                runs.append(dict(rate=rate, loop=loop, quiet=quiet()[before + 1:],
+                                 cycles=[row["cycle"] for row in rows], cpu=sum(cpu)))
+            # The same writes through the line code with no gap: the line's own turnaround.
+            before = len(quiet())
+            code, lines = self.windows("bench/press_threads.exe", "one-handle", hex(SLOT),
+                                       str(self.args.quiet_writes), f"COM{PORT('quiet')}:,{rate}")
+            writes = [f for f in map(str.split, lines[1:]) if len(f) == 2 and f[0] != "cpu_us"]
+            if code != 0 or len(writes) != self.args.quiet_writes:
+                self.note(f"press_threads one-handle at {rate}: {len(writes)} writes (exit {code})")
+            harness.wait_until(lambda: len(quiet()) >= before + len(writes))
+            cpu = [float(f[1]) / 1000 for f in map(str.split, lines) if f[:1] == ["cpu_us"]]
+            runs.append(dict(rate=rate, loop="line code, no gap", quiet=quiet()[before + 1:],
+                             cycles=[float(f[0]) / 1000 for f in writes], cpu=sum(cpu)))
+        return runs
+
+    def late_soak(self):
+        """Presses (open, write, close) at a module answering 20 to 60 ms late and every 50th
+        answer past the reply timeout: each press's result and cycle, what the module got."""
+        stats = os.path.join(self.work, "late.stats")
+        peer = self.peer("late", harness.Peer(
+            self.work, "late", "prompt_module.py", "--module", "03", "--delay-ms", LATE_DELAY_MS,
+            "--late-every", str(LATE_EVERY), "--late-ms", str(LATE_MS), "--stats", stats,
+            state=stats))
+        rows = self.press_cycles("late", SLOT, self.args.late_presses, None)
+        state = lambda: {k: int(v) for k, v in harness.read_state(peer.state).items()
+                         if k in ("requests", "answered", "late")}
+        harness.wait_until(lambda: state()["answered"] >= len(rows))
+        return dict(rows=rows, presses=self.args.late_presses, **state())
 
     def soak(self):
         peer = self.peer("soak", harness.simulated_module(self.work, "soak"))
@@ -200,7 +255,8 @@ def main():
     for name in ("build", "work", "output"):
         parser.add_argument(f"--{name}", required=True)
     for name, default in (("rounds", 20), ("cycles", 200), ("mbpoll-calls", 20),
-                          ("soak-presses", 10000)):
+                          ("soak-presses", 10000), ("late-presses", 1000),
+                          ("quiet-writes", 400)):
         parser.add_argument(f"--{name}", type=int, default=default)
     parser.add_argument("--fuzz-log")
     args = parser.parse_args()
@@ -208,11 +264,17 @@ def main():
 
     bench = Bench(args)
     results = dict(args=vars(args), machine=report.machine(), delay_ms=DELAY_MS,
-                   threads_coms=[PORT(role) for role in THREAD_ROLES])
+                   threads_coms=[PORT(role) for role in THREAD_ROLES], quiet_com=PORT("quiet"),
+                   late=dict(com=PORT("late"), delay_ms=LATE_DELAY_MS, every=LATE_EVERY,
+                             late_ms=LATE_MS))
     try:
         bench.prefix.server("up")
         results["rounds"] = bench.rounds()
         results["wire"] = bench.wire()
+        print("quiet", flush=True)
+        results["quiet"] = bench.quiet()
+        print("late module", flush=True)
+        results["late_soak"] = bench.late_soak()
         print("soak", flush=True)
         results["soak"] = bench.soak()
     finally:

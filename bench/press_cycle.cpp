@@ -1,12 +1,15 @@
 // press_cycle: times the device library's press, uart_Open + pac_WriteAO + uart_Close, in a
-// loop, for bench/run. Prints one line per cycle: open, write, close and whole cycle in µs.
-//   press_cycle PORT_OPEN_STRING SLOT CHANNEL TOTAL_CHANNELS VALUE CYCLES
+// loop, for bench/run; or, with one-handle, writes back to back through one open handle.
+// Prints one line per cycle (open, write, close and whole cycle in µs, the result), then the
+// process's CPU time (user and kernel, µs) over the loop.
+//   press_cycle PORT_OPEN_STRING SLOT CHANNEL TOTAL_CHANNELS VALUE CYCLES [one-handle]
 #include "remoteio.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,12 +20,25 @@ double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
            static_cast<double>(g_frequency.QuadPart);
 }
 
+// The process's user and kernel time so far, in µs.
+double ProcessCpuUs() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 |
+                                   t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 10; // 100 ns units
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
+    const bool oneHandle = argc == 8 && std::strcmp(argv[7], "one-handle") == 0;
+    if (argc != 7 && !oneHandle) {
         std::fprintf(stderr, "usage: press_cycle PORT_OPEN_STRING SLOT CHANNEL TOTAL VALUE "
-                             "CYCLES\n");
+                             "CYCLES [one-handle]\n");
         return 2;
     }
     const char* portOpenString = argv[1];
@@ -34,21 +50,28 @@ int main(int argc, char** argv) {
     QueryPerformanceFrequency(&g_frequency);
 
     std::printf("open_us write_us close_us cycle_us result\n");
+    const RIO_HANDLE held = oneHandle ? uart_Open(portOpenString) : nullptr;
+    if (oneHandle && held == nullptr)
+        return 1;
+    const double cpuBefore = ProcessCpuUs();
     int failures = 0;
     for (int i = 0; i < cycles; ++i) {
         LARGE_INTEGER t0, t1, t2, t3;
         QueryPerformanceCounter(&t0);
-        RIO_HANDLE port = uart_Open(portOpenString);
+        RIO_HANDLE port = oneHandle ? held : uart_Open(portOpenString);
         QueryPerformanceCounter(&t1);
         int result = port == nullptr ? 1 : pac_WriteAO(port, slot, channel, total, value);
         QueryPerformanceCounter(&t2);
-        if (port != nullptr && uart_Close(port) != RIO_OK)
+        if (!oneHandle && port != nullptr && uart_Close(port) != RIO_OK)
             result = 2;
         QueryPerformanceCounter(&t3);
         failures += result != RIO_OK;
         std::printf("%.1f %.1f %.1f %.1f %d\n", Microseconds(t0, t1), Microseconds(t1, t2),
                     Microseconds(t2, t3), Microseconds(t0, t3), result);
     }
+    std::printf("cpu_us %.1f\n", ProcessCpuUs() - cpuBefore);
+    if (oneHandle)
+        uart_Close(held);
     std::fflush(stdout);
     return failures == 0 ? 0 : 1;
 }

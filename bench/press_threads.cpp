@@ -4,6 +4,10 @@
 //   press_threads SLOT CYCLES PORT_OPEN_STRING...   (one thread per open string when parallel)
 // Prints one line per cycle: how (library or bare), the part (single or parallel), the thread,
 // open, write, close and the whole cycle in µs, and the result.
+//   press_threads one-handle SLOT CYCLES PORT_OPEN_STRING
+// writes back to back through the line code on one open port with no frame gap (each write on
+// a fresh line state): the line's own turnaround, for the quiet a responder times. Prints one
+// line per write: its time in µs and the result.
 #include "remoteio.h"
 
 #include "port_settings.h"
@@ -15,6 +19,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -136,9 +141,51 @@ int PressTogether(const char* how, const Steps& steps, const char* part,
     return failures;
 }
 
+// The process's user and kernel time so far, in µs.
+double ProcessCpuUs() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto us = [](const FILETIME& t) {
+        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 |
+                                   t.dwLowDateTime) /
+               10;
+    };
+    return us(kernel) + us(user);
+}
+
+// Writes back to back through the bare line code on one port; failures.
+int WriteBackToBack(int slot, int cycles, const char* portOpenString) {
+    void* port = kBare.open(portOpenString);
+    if (port == nullptr)
+        return cycles;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::printf("write_us result\n");
+    const double cpuBefore = ProcessCpuUs();
+    int failures = 0;
+    for (int i = 0; i < cycles; ++i) {
+        LARGE_INTEGER t0, t1;
+        QueryPerformanceCounter(&t0);
+        const int result = kBare.write(port, slot);
+        QueryPerformanceCounter(&t1);
+        failures += result != RIO_OK;
+        std::printf("%.1f %d\n", Microseconds(t0, t1, frequency), result);
+    }
+    std::printf("cpu_us %.1f\n", ProcessCpuUs() - cpuBefore);
+    kBare.close(port);
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "one-handle") == 0) {
+        const int failures = WriteBackToBack(static_cast<int>(std::strtol(argv[2], nullptr, 0)),
+                                             std::atoi(argv[3]), argv[4]);
+        std::fflush(stdout);
+        return failures == 0 ? 0 : 1;
+    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: press_threads SLOT CYCLES PORT_OPEN_STRING...\n");
         return 2;

@@ -1,5 +1,5 @@
-// One analog output write: settles the line after a failed exchange, waits out the frame gap,
-// discards stale input, sends the request, reads exactly the reply's length (an exception reply
+// One analog output write: settles the line after a failed exchange, discards stale input, waits
+// out the frame gap, sends the request, reads exactly the reply's length (an exception reply
 // is known by its second byte), drops a late confirmation of an earlier request and reads on,
 // then takes any bytes already waiting beyond the reply so that the check sees them as noise.
 #include "write_transaction.h"
@@ -73,12 +73,25 @@ bool AnswersAnEarlierRequest(const LineState& state, const WriteTarget& target,
     return false;
 }
 
-// Sends the request and reads its reply; every byte read moves the line's last frame.
+// Waits for what is left of the frame gap; however the clock reads the last frame's end, no
+// request waits longer than one gap.
+void WaitForGap(SerialLine& line, const LineState& state, std::uint32_t gapUs) {
+    if (!state.seen)
+        return;
+    const std::uint64_t now = line.NowUs();
+    const std::uint64_t quiet = now - state.frameEndUs;
+    if (quiet < gapUs)
+        WaitUntil(line, now + (gapUs - quiet));
+}
+
+// Discards stale input, waits out the gap (so that the request goes out the moment it ends),
+// sends the request and reads its reply; every byte read moves the line's last frame.
 int Transact(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
-             std::uint32_t replyTimeoutMs, LineState& state) {
+             const LineTimes& times, LineState& state) {
     const auto request = BuildWriteRequest(target, valueBits);
     if (!line.DiscardInput())
         return RIO_ERR_SEND;
+    WaitForGap(line, state, times.frameGapUs);
     const bool sent = line.Send(request.data(), request.size());
     const std::uint64_t sentAt = line.NowUs();
     state.seen = true; // part of it may be on the line even when the send failed
@@ -86,7 +99,7 @@ int Transact(SerialLine& line, const WriteTarget& target, std::uint32_t valueBit
     if (!sent)
         return RIO_ERR_SEND;
 
-    const std::uint64_t timeoutUs = std::uint64_t{replyTimeoutMs} * 1000;
+    const std::uint64_t timeoutUs = std::uint64_t{times.replyTimeoutMs} * 1000;
     std::uint8_t reply[kReceiveBufferSize];
     std::size_t received = 0;
     std::size_t length = ReplyLength({reply, received});
@@ -142,14 +155,7 @@ void RememberUnanswered(LineState& state, const WriteTarget& target) {
 int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
                       const LineTimes& times, LineState& state) {
     Settle(line, state, times);
-    if (state.seen) {
-        // However the clock reads the last frame's end, no request waits longer than one gap.
-        const std::uint64_t now = line.NowUs();
-        const std::uint64_t quiet = now - state.frameEndUs;
-        if (quiet < times.frameGapUs)
-            WaitUntil(line, now + (times.frameGapUs - quiet));
-    }
-    const int result = Transact(line, target, valueBits, times.replyTimeoutMs, state);
+    const int result = Transact(line, target, valueBits, times, state);
     if (AnsweredItself(result)) {
         state.unansweredCount = 0;
     } else {

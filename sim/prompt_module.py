@@ -4,12 +4,15 @@
 # cross the line and times the quiet before each request.
 """Prompt responder: confirms Modbus RTU write requests (function 16) at once.
 
-  prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--stats FILE] [--held 04:FILE]
+  prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--late-every 0 --late-ms 0]
+                   [--stats FILE] [--held 04:FILE]
 
-Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms; one for
-the module of --held once FILE exists (or not after 10 s); requests for other modules get no
-reply. --stats FILE is rewritten after each request:
-  requests N / answered N / bytes_in N / bytes_out N / dropped N / pieces_max N
+Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms (MS, or
+LOW:HIGH for a delay drawn anew for each request, the same draws every run); every
+--late-every-th answer comes after --late-ms instead; one for the module of --held once FILE
+exists (or not after 10 s); requests for other modules get no reply. --stats FILE is rewritten
+after each request:
+  requests N / answered N / late N / bytes_in N / bytes_out N / dropped N / pieces_max N
 (pieces_max: the most reads that one request took to arrive) / quiet_us Q1 Q2 ... (for each
 request, the microseconds from the line's last bytes, either way, to its first byte; -1 for the
 first request). Stops on SIGTERM or Ctrl-C.
@@ -17,6 +20,7 @@ first request). Stops on SIGTERM or Ctrl-C.
 
 import argparse
 import os
+import random
 import struct
 import time
 
@@ -35,13 +39,18 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--link", required=True)
     parser.add_argument("--module", default="03", type=lambda text: int(text, 16))
-    parser.add_argument("--delay-ms", default=0.0, type=float)
+    parser.add_argument("--delay-ms", default=(0.0, 0.0),
+                        type=lambda text: tuple(map(float, (text + ":" + text).split(":")[:2])))
+    parser.add_argument("--late-every", default=0, type=int)
+    parser.add_argument("--late-ms", default=0.0, type=float)
     parser.add_argument("--stats")
     parser.add_argument("--held", type=lambda text: (int(text[:2], 16), text[3:]),
                         help="MODULE:FILE, a module whose requests wait for FILE to exist")
     args = parser.parse_args()
 
-    counts = dict(requests=0, answered=0, bytes_in=0, bytes_out=0, dropped=0, pieces_max=0)
+    counts = dict(requests=0, answered=0, late=0, bytes_in=0, bytes_out=0, dropped=0,
+                  pieces_max=0)
+    draws = random.Random(19)
     quiet_us = []  # before each request
 
     def write_stats():
@@ -91,8 +100,12 @@ def main():
                     while not os.path.exists(args.held[1]) and time.monotonic() < deadline:
                         time.sleep(0.01)
                 if frame[0] == args.module or held:
-                    if args.delay_ms:
-                        time.sleep(args.delay_ms / 1000)
+                    delay_ms = draws.uniform(*args.delay_ms)
+                    if args.late_every and (counts["answered"] + 1) % args.late_every == 0:
+                        delay_ms = args.late_ms
+                        counts["late"] += 1
+                    if delay_ms:
+                        time.sleep(delay_ms / 1000)
                     reply = with_crc(frame[:6])
                     # Taken before the write: a pause of ours after it would shorten the quiet.
                     last_bytes = time.monotonic()
