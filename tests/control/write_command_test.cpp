@@ -1,6 +1,7 @@
 // Tests of the write command: module address, port open string, slot argument and the calls
 // it makes on the device library.
 #include "recording_device.h"
+#include "start_settings.h"
 #include "write_command.h"
 
 #include <gtest/gtest.h>
@@ -63,17 +64,6 @@ TEST(PortOpenString, PortIndexSignedAndBaudRateUnsigned) {
     // Any index fits whole.
     const PortOpenString widest = BuildPortOpenString(-2147483647 - 1, 4294967295u);
     EXPECT_STREQ(widest.data(), "COM-2147483648:,4294967295,N,8,1");
-}
-
-WriteSettings StartValues() {
-    WriteSettings s;
-    s.portIndex = 2;
-    s.address = L"03";
-    s.baudRate = 115200;
-    s.totalChannels = 4;
-    s.channel = 3;
-    s.value = 0.0f;
-    return s;
 }
 
 TEST(WriteCommand, StartValuesOpenWriteAndClose) {

@@ -1,5 +1,6 @@
 // Tests of the texts a press shows: every result remoteio.h lists has words of its own, and
 // "Write AO Error" names the settings of the write and ends with the library's result.
+#include "start_settings.h"
 #include "write_messages.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +71,6 @@ TEST(ResultWords, NoneForASuccessOrAResultTheHeaderDoesNotList) {
             EXPECT_EQ(ResultWords(value), L"") << value;
         }
     }
-}
-
-WriteSettings StartValues() {
-    WriteSettings s;
-    s.portIndex = 2;
-    s.address = L"03";
-    s.baudRate = 115200;
-    s.totalChannels = 4;
-    s.channel = 3;
-    return s;
 }
 
 TEST(WriteAoErrorText, NamesTheWriteWhatHappenedWhatToCheckAndTheResult) {
