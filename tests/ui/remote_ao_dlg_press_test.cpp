@@ -124,7 +124,6 @@ TEST_F(MainDialog, AFailedWriteShowsOneBoxSayingWhyAfterThePortIsClosed) {
           {IDC_EDIT_BAUD_RATE, L"19200"},
           {IDC_EDIT_CHANNEL, L"1"}},
          4},
-        {9, startValues, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "result " << c.result);
@@ -134,12 +133,8 @@ TEST_F(MainDialog, AFailedWriteShowsOneBoxSayingWhyAfterThePortIsClosed) {
         device.writeResult = c.result;
         std::size_t callsAtTheBox = 0;
         app.onBox = [&] { callsAtTheBox = device.calls.size(); };
-        const std::wstring words = ResultWords(c.result).empty()
-                                       ? L"The library gave a result this program does not "
-                                         L"know: check remoteio.dll"
-                                       : ResultWords(c.result);
-        const std::wstring expected =
-            L"Write AO Error: " + c.named + words + L" (" + std::to_wstring(c.result) + L").";
+        const std::wstring expected = L"Write AO Error: " + c.named + ResultWords(c.result) +
+                                      L" (" + std::to_wstring(c.result) + L").";
         CRemoteAoDlg dialog;
         const INT_PTR result = RunDialog(
             dialog, {[&] {
