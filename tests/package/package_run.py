@@ -94,13 +94,18 @@ def run_example(h, prefix, sim, folder, cc):
             built.returncode == 0 and os.path.isfile(exe), built.stderr.strip()[-400:])
     if built.returncode != 0 or not os.path.isfile(exe):
         return
+    strict = subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-fsyntax-only",
+                             "-I", folder, os.path.join(folder, "example", "write_ao.c")],
+                            capture_output=True, text=True)
+    h.check("example/write_ao.c compiles as C99 without a warning (-Wall -Wextra)",
+            strict.returncode == 0, strict.stderr.strip()[-400:])
     run = lambda name, *args: prefix.run(exe, *args, output=os.path.join(h.work, name),
                                          timeout=60)
 
     told = runs[0][1:]
     code, printed = run("write_ao_readme.out", *told)
     h.check(f"README.txt's line `{' '.join(runs[0])}` writes its value to its channel and "
-            "prints each result", code == 0 and written(sim, printed, *told),
+            "prints each result", code == 0 and len(told) == 5 and written(sim, printed, *told),
             f"exit {code}: {printed} {sim.channel(3, 3)}")
 
     port = f"COM{SIM_COM}:,115200,N,8,1"
