@@ -344,6 +344,18 @@ class Checks:
         return 1 if self.failures else 0
 
 
+def write_ao_error(boxes, module, channel, total, com, results=None, words="", baud=115200):
+    """Whether boxes (an operator's press) are one "Write AO Error" box that names the write
+    (module in hex, channel of total, COM port, rate), holds words and ends with the library's
+    result: results is one, or a tuple of those that may come, or None for any."""
+    start = (f"box: RemoteAO | Write AO Error: module {module}, channel {channel} of {total}, "
+             f"on COM{com} at {baud} baud. ")
+    ending = re.search(r" \((-?\d+)\)\.$", boxes[0]) if len(boxes) == 1 else None
+    results = (results,) if isinstance(results, int) else results
+    return (ending is not None and boxes[0].startswith(start) and words in boxes[0]
+            and (results is None or int(ending.group(1)) in results))
+
+
 class Operator(Checks):
     """Operates the real RemoteAO.exe from outside with aodriver.exe, case by case."""
 
