@@ -4,7 +4,7 @@
 # DLLs, the plain names of the exports its header declares, a header and import library that a
 # C program of one's own builds against, and readable text files that tell what the compiler sees.
 """tools/python package_check.py --zip ZIP --system win64|win32 --version VERSION
-    --objdump OBJDUMP --cc C_COMPILER --dlltool LLVM_DLLTOOL
+    --objdump OBJDUMP --nm NM --cc C_COMPILER --dlltool LLVM_DLLTOOL --clang-cl CLANG_CL
     --program RemoteAO.exe --library remoteio.dll
 
 --version is the project's version; --program and --library are the build's own, unstripped:
@@ -70,6 +70,8 @@ def main():
     parser.add_argument("--program", required=True, help="the build's RemoteAO.exe, unstripped")
     parser.add_argument("--library", required=True, help="the build's remoteio.dll, unstripped")
     parser.add_argument("--dlltool", required=True, help="llvm-dlltool")
+    parser.add_argument("--nm", required=True, help="the mingw nm of the zip's machine")
+    parser.add_argument("--clang-cl", required=True, help="clang-cl, which compiles as MSVC")
     args = parser.parse_args()
     machine, magic = MACHINES[args.system]
     folder = os.path.basename(args.zip)[:-len(".zip")]
@@ -375,6 +377,11 @@ def check_callers(args, files, unpacked, compiled):
     check("a C program that calls every export builds with remoteio.h and remoteio.lib and "
           "imports each from remoteio.dll",
           sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
+    wanted, asked, errors = stdcall_default_names(args, folder, source, declared)
+    provided = set(symbols(args.nm, files["remoteio.lib"], "--defined-only"))
+    check("the same program compiled as MSVC does with stdcall as its default (/Gz, clang-cl) "
+          "asks for the exports by the names remoteio.lib has",
+          asked == wanted and set(wanted) <= provided, errors or f"{asked} {wanted}")
     with open(files["README.txt"], errors="replace") as f:
         lines = readme_commands.command_lines(f.read())
     libs, cls = (readme_commands.lines_of(lines, name) for name in ("lib", "cl"))
@@ -393,6 +400,29 @@ def check_callers(args, files, unpacked, compiled):
     imports, errors = run_cl_line(args, folder, cls[0])
     check(f"README.txt's line `{' '.join(cls[0])}`, built by gcc, links its program to "
           "remoteio.dll", bool(imports.get("remoteio.dll")), errors or f"{imports}")
+
+
+def symbols(nm, path, *options):
+    """The symbol names nm lists for an object or library."""
+    listed = subprocess.run([nm, *options, path], capture_output=True, text=True,
+                            check=True).stdout
+    return [line.split()[-1] for line in listed.splitlines() if len(line.split()) >= 2]
+
+
+def stdcall_default_names(args, folder, source, declared):
+    """(the export symbols wanted, those a /Gz object of source asks for, errors): the
+    compiler's own decoration of a cdecl name on 32-bit is a leading _, and none on 64-bit."""
+    target = {"win64": "x86_64-pc-windows-msvc", "win32": "i686-pc-windows-msvc"}[args.system]
+    made = os.path.join(folder, "caller_gz.obj")
+    compiled = subprocess.run([args.clang_cl, f"--target={target}", "/Gz", "/c", f"/I{folder}",
+                               source, f"/Fo{made}"], capture_output=True, text=True)
+    if compiled.returncode != 0:
+        return [], [], compiled.stderr.strip()[-400:]
+    prefix = "_" if args.system == "win32" else ""
+    wanted = sorted(prefix + name for name in declared)
+    asked = sorted(name for name in symbols(args.nm, made, "--undefined-only")
+                   if name.lstrip("_").split("@")[0] in declared)
+    return wanted, asked, ""
 
 
 # lib's /machine: for each zip, and the same machine as llvm-dlltool names it.
