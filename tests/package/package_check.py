@@ -22,6 +22,7 @@ import sys
 import tempfile
 import zipfile
 
+import compiler_view
 import harness
 import pe_image as pe
 import readme_commands
@@ -87,31 +88,13 @@ def main():
                 return CHECKS.finish()
             with open(files["remoteio.h"]) as f:
                 header = f.read()
-            compiled = compiled_exports(args.cc, files["remoteio.h"])
+            compiled = compiler_view.compiled_exports(args.cc, files["remoteio.h"])
             check_header(header, compiled)
             check_binaries(args, files, machine, magic, compiled)
             check_texts(args, files, header)
             check_compiled_tables(args, files)
             check_callers(args, files, unpacked, compiled)
     return CHECKS.finish()
-
-
-def compiled_exports(cc, path):
-    """(name, parameter types) of each function remoteio.h declares, in its order, as the
-    compiler reads the header alone (gcc's -aux-info list of declarations)."""
-    with tempfile.TemporaryDirectory() as work:
-        listing = os.path.join(work, "declarations")
-        subprocess.run([cc, "-fsyntax-only", "-aux-info", listing, "-x", "c", path],
-                       check=True, capture_output=True)
-        with open(listing) as f:
-            lines = f.read().splitlines()
-    found = []
-    for line in lines:
-        match = re.fullmatch(r"/\* (.+?):\d+:\w+ \*/ extern .*?\b(\w+) \((.*)\);", line)
-        if match and os.path.basename(match.group(1)) == "remoteio.h":
-            parameters = [] if match.group(3) in ("", "void") else match.group(3).split(", ")
-            found.append((match.group(2), parameters))
-    return found
 
 
 def check_header(header, compiled):
@@ -294,14 +277,6 @@ def readme_rows(text, pattern):
     return re.findall(rf"^ *(-?\d+(?: - c)?)  ({pattern}) ", text, re.M)
 
 
-def compiled_macros(cc, path):
-    """{name: definition} of the macros remoteio.h defines, as the compiler's preprocessor lists
-    them after reading the header alone (-dM)."""
-    listed = subprocess.run([cc, "-dM", "-E", "-x", "c", path], check=True, capture_output=True,
-                            text=True).stdout
-    return dict(re.findall(r"^#define (\w+) (.*)$", listed, re.M))
-
-
 def check_compiled_tables(args, files):
     """README.txt's tables against what the compiler sees: its result codes are exactly the
     RIO_ERR_ macros of remoteio.h, each of the value it gives; its last errors are the entries
@@ -311,7 +286,7 @@ def check_compiled_tables(args, files):
     with open(files["remoteio.h"]) as f:
         header = f.read()
     results, errors = readme_rows(text, RESULT_NAME), readme_rows(text, ERROR_NAME)
-    macros = sorted(name for name in compiled_macros(args.cc, files["remoteio.h"])
+    macros = sorted(name for name in compiler_view.compiled_macros(args.cc, files["remoteio.h"])
                     if re.fullmatch(RESULT_NAME, name))
     check("README.txt's result codes are the RIO_ERR_ macros the compiler sees in remoteio.h, "
           "each once", sorted(name for _, name in results) == macros,
@@ -332,14 +307,6 @@ def check_compiled_tables(args, files):
     check("the compiler gives each code of README.txt's tables the value its row gives",
           bool(results) and bool(errors) and compiled.returncode == 0,
           compiled.stderr.strip()[-600:])
-
-
-def caller_source(compiled):
-    """A C program that calls each function remoteio.h declares, with a zero of each
-    parameter's type: it links only where the import library has every export."""
-    calls = "".join(f"    {name}({', '.join('0' for _ in parameters)});\n"
-                    for name, parameters in compiled)
-    return f'#include "remoteio.h"\n\nint main(void) {{\n{calls}    return RIO_OK;\n}}\n'
 
 
 def build(args, unpacked, name, source, library):
@@ -372,13 +339,14 @@ def check_callers(args, files, unpacked, compiled):
     declared = sorted(name for name, _ in compiled)
     source = os.path.join(unpacked, "caller.c")
     with open(source, "w") as f:
-        f.write(caller_source(compiled))
+        f.write(compiler_view.caller_source(compiled))
     imports, errors = build(args, folder, "caller.exe", source, files["remoteio.lib"])
     check("a C program that calls every export builds with remoteio.h and remoteio.lib and "
           "imports each from remoteio.dll",
           sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
-    wanted, asked, errors = stdcall_default_names(args, folder, source, declared)
-    provided = set(symbols(args.nm, files["remoteio.lib"], "--defined-only"))
+    wanted, asked, errors = compiler_view.stdcall_default_names(
+        args.clang_cl, args.nm, args.system, folder, source, declared)
+    provided = set(compiler_view.symbols(args.nm, files["remoteio.lib"], "--defined-only"))
     check("the same program compiled as MSVC does with stdcall as its default (/Gz, clang-cl) "
           "asks for the exports by the names remoteio.lib has",
           asked == wanted and set(wanted) <= provided, errors or f"{asked} {wanted}")
@@ -389,7 +357,7 @@ def check_callers(args, files, unpacked, compiled):
           len(libs) == 1 and len(cls) == 1, f"{lines}")
     if len(libs) != 1 or len(cls) != 1:
         return
-    made, errors = run_lib_line(args, folder, libs[0])
+    made, errors = readme_commands.run_lib_line(args.dlltool, args.system, folder, libs[0])
     check(f"README.txt's line `{' '.join(libs[0])}`, run by llvm-dlltool, makes an import library",
           made is not None, errors)
     if made is None:
@@ -397,77 +365,10 @@ def check_callers(args, files, unpacked, compiled):
     imports, errors = build(args, folder, "caller_def.exe", source, made)
     check("the import library made from remoteio.def links the same program to remoteio.dll",
           sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
-    imports, errors = run_cl_line(args, folder, cls[0])
+    program, errors = readme_commands.run_cl_line(args.cc, folder, cls[0])
+    imports = imported_names(objdump(args.objdump, "-p", program)) if program else {}
     check(f"README.txt's line `{' '.join(cls[0])}`, built by gcc, links its program to "
           "remoteio.dll", bool(imports.get("remoteio.dll")), errors or f"{imports}")
-
-
-def symbols(nm, path, *options):
-    """The symbol names nm lists for an object or library."""
-    listed = subprocess.run([nm, *options, path], capture_output=True, text=True,
-                            check=True).stdout
-    return [line.split()[-1] for line in listed.splitlines() if len(line.split()) >= 2]
-
-
-def stdcall_default_names(args, folder, source, declared):
-    """(the export symbols wanted, those a /Gz object of source asks for, errors): the
-    compiler's own decoration of a cdecl name on 32-bit is a leading _, and none on 64-bit."""
-    target = {"win64": "x86_64-pc-windows-msvc", "win32": "i686-pc-windows-msvc"}[args.system]
-    made = os.path.join(folder, "caller_gz.obj")
-    compiled = subprocess.run([args.clang_cl, f"--target={target}", "/Gz", "/c", f"/I{folder}",
-                               source, f"/Fo{made}"], capture_output=True, text=True)
-    if compiled.returncode != 0:
-        return [], [], compiled.stderr.strip()[-400:]
-    prefix = "_" if args.system == "win32" else ""
-    wanted = sorted(prefix + name for name in declared)
-    asked = sorted(name for name in symbols(args.nm, made, "--undefined-only")
-                   if name.lstrip("_").split("@")[0] in declared)
-    return wanted, asked, ""
-
-
-# lib's /machine: for each zip, and the same machine as llvm-dlltool names it.
-LIB_MACHINES = {"win64": "x64", "win32": "x86"}
-DLLTOOL_MACHINES = {"win64": "i386:x86-64", "win32": "i386"}
-
-
-def run_lib_line(args, folder, words):
-    """README.txt's `lib /def:D /machine:M /out:L` in the unzipped folder, run by llvm-dlltool,
-    which writes the short import format of Microsoft's lib: (the library made, errors)."""
-    options = {}
-    for word in words[1:]:
-        option, _, value = word[1:].partition(":")
-        if not word.startswith("/") or option.lower() not in ("def", "machine", "out") or \
-                not value:
-            return None, f"an option this check does not know: {word}"
-        options[option.lower()] = value
-    if options.get("machine") != LIB_MACHINES[args.system] or len(options) != 3:
-        return None, f"{options}: /def, /out and /machine:{LIB_MACHINES[args.system]} wanted"
-    made = os.path.join(folder, readme_commands.local_path(options["out"]))
-    ran = subprocess.run([args.dlltool, "-m", DLLTOOL_MACHINES[args.system], "-d",
-                          readme_commands.local_path(options["def"]), "-l", made], cwd=folder,
-                         capture_output=True, text=True)
-    return (made, "") if ran.returncode == 0 else (None, ran.stderr.strip()[-400:])
-
-
-def run_cl_line(args, folder, words):
-    """README.txt's `cl [/Idir]... source.c... library.lib...` in the unzipped folder, built by
-    gcc as cl would build it (the program named after its first source): (its imports, errors)."""
-    command, sources = [args.cc], []
-    for word in words[1:]:
-        if word.upper().startswith("/I") and len(word) > 2:
-            command += ["-I", readme_commands.local_path(word[2:])]
-        elif not word.startswith("/") and word.lower().endswith((".c", ".lib")):
-            command.append(readme_commands.local_path(word))
-            sources += [word] if word.lower().endswith(".c") else []
-        else:
-            return {}, f"an argument this check does not know: {word}"
-    if not sources:
-        return {}, "no source to build"
-    exe = os.path.splitext(os.path.basename(readme_commands.local_path(sources[0])))[0] + ".exe"
-    built = subprocess.run(command + ["-o", exe], cwd=folder, capture_output=True, text=True)
-    if built.returncode != 0:
-        return {}, built.stderr.strip()[-400:]
-    return imported_names(objdump(args.objdump, "-p", os.path.join(folder, exe))), ""
 
 
 if __name__ == "__main__":

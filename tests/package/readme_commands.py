@@ -4,7 +4,9 @@
 """The package tests run these lines as written: package_run the gcc line and the programs it
 builds, package_contents the lines of Microsoft's tools through their stand-ins here."""
 
+import os
 import re
+import subprocess
 
 PROMPT = re.compile(r"^  > (.+?)\r?$", re.M)
 
@@ -45,3 +47,48 @@ def lines_of(lines, program):
 def local_path(word):
     """A path as written for Windows, where / and \\ part folders alike, for this system."""
     return word.replace("\\", "/")
+
+
+# lib's /machine: for each zip, and the same machine as llvm-dlltool names it.
+LIB_MACHINES = {"win64": "x64", "win32": "x86"}
+DLLTOOL_MACHINES = {"win64": "i386:x86-64", "win32": "i386"}
+
+
+def run_lib_line(dlltool, system, folder, words):
+    """README.txt's `lib /def:D /machine:M /out:L` in the unzipped folder, run by llvm-dlltool,
+    which writes the short import format of Microsoft's lib: (the library made, errors)."""
+    options = {}
+    for word in words[1:]:
+        option, _, value = word[1:].partition(":")
+        if not word.startswith("/") or option.lower() not in ("def", "machine", "out") or \
+                not value:
+            return None, f"an option this check does not know: {word}"
+        options[option.lower()] = value
+    if options.get("machine") != LIB_MACHINES[system] or len(options) != 3:
+        return None, f"{options}: /def, /out and /machine:{LIB_MACHINES[system]} wanted"
+    made = os.path.join(folder, local_path(options["out"]))
+    ran = subprocess.run([dlltool, "-m", DLLTOOL_MACHINES[system], "-d",
+                          local_path(options["def"]), "-l", made], cwd=folder,
+                         capture_output=True, text=True)
+    return (made, "") if ran.returncode == 0 else (None, ran.stderr.strip()[-400:])
+
+
+def run_cl_line(cc, folder, words):
+    """README.txt's `cl [/Idir]... source.c... library.lib...` in the unzipped folder, built by
+    gcc as cl would build it (the program named after its first source): (the program, errors)."""
+    command, sources = [cc], []
+    for word in words[1:]:
+        if word.upper().startswith("/I") and len(word) > 2:
+            command += ["-I", local_path(word[2:])]
+        elif not word.startswith("/") and word.lower().endswith((".c", ".lib")):
+            command.append(local_path(word))
+            sources += [word] if word.lower().endswith(".c") else []
+        else:
+            return None, f"an argument this check does not know: {word}"
+    if not sources:
+        return None, "no source to build"
+    exe = os.path.splitext(os.path.basename(local_path(sources[0])))[0] + ".exe"
+    built = subprocess.run(command + ["-o", exe], cwd=folder, capture_output=True, text=True)
+    if built.returncode != 0:
+        return None, built.stderr.strip()[-400:]
+    return os.path.join(folder, exe), ""
