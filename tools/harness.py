@@ -378,8 +378,11 @@ class Operator(Checks):
         super().__init__()
         self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
 
-    def start_program(self):
-        return self.prefix.start(self.exe, output=os.path.join(self.work, "program.log"))
+    def start_program(self, *arguments):
+        """Starts the program with arguments on its command line (aodriver's arguments step
+        reads them back)."""
+        return self.prefix.start(self.exe, *arguments,
+                                 output=os.path.join(self.work, "program.log"))
 
     def driver(self, *steps):
         """Runs aodriver's steps on the dialog; returns its lines."""
@@ -403,15 +406,17 @@ class Operator(Checks):
                    wait_until(lambda: program.poll() is not None, seconds=20))
 
     @contextlib.contextmanager
-    def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None):
-        """The program running with a simulated module on COM<number> for the with-block, which
-        gets (module, program). A step that raises fails the run, never hangs it; afterwards the
-        program, the mapping and the module go, and the module's log is printed."""
+    def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None,
+                    arguments=()):
+        """The program running (with arguments) with a simulated module on COM<number> for the
+        with-block, which gets (module, program). A step that raises fails the run, never hangs
+        it; afterwards the program, the mapping and the module go, and the module's log is
+        printed."""
         sim = program = None
         try:
             sim = simulated_module(self.work, modules=modules)
             self.prefix.map(number, sim.link)
-            program = self.start_program()
+            program = self.start_program(*arguments)
             yield sim, program
         except Exception as error:  # noqa: BLE001 - reported as the run's failure
             self.check("the run completed", False, str(error))

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # End to end: the real RemoteAO.exe with the real remoteio.dll under Wine, operated from outside
 # by aodriver.exe, against the simulated module; a port left unmapped (the harness' table).
-# Writes land silently; refused fields write nothing; failed writes say why.
+# Writes land silently; refused fields write nothing; failed writes say why. Started with
+# arguments, it has them and they change nothing.
 """tools/python e2e_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
 
 Exits 0 when every case passed; prints one line per case."""
@@ -14,12 +15,24 @@ SIM_COM, UNMAPPED_COM = harness.com("e2e_tests", "sim"), harness.com("e2e_tests"
 ADDRESS, TOTAL, CHANNEL, VALUE, BAUD = harness.controls(
     "IDC_EDIT_ADDRESS", "IDC_EDIT_TOTAL_CHANNELS", "IDC_EDIT_CHANNEL", "IDC_EDIT_AO_VALUE",
     "IDC_EDIT_BAUD_RATE")
+FIELDS = harness.controls("IDC_COMBO_PORT", "IDC_EDIT_ADDRESS", "IDC_EDIT_BAUD_RATE",
+                          "IDC_EDIT_TOTAL_CHANNELS", "IDC_EDIT_CHANNEL", "IDC_EDIT_AO_VALUE")
+# Arguments as a start-up option might look, with a space, quotes and an empty one: the
+# harness passes each as it is, and the program reads no command line.
+ARGUMENTS = ("--port", "3", "/baud:9600", "two words", 'say "hi"', "")
+
+
+def field_texts(h):
+    """The "text ID: TEXT" line of each field of the dialog."""
+    return h.driver(*(step for field in FIELDS for step in ("get", field)))
 
 
 def run_cases(h, sim, program):
+    """The operator's presses; returns the fields' texts as the program started."""
     state = lambda: harness.read_state(sim.state)
     lands = sim.lands
     frames = lambda: int(state()["frames"])
+    start = field_texts(h)
 
     boxes, _ = h.press()  # the dialog's default port is the module's
     h.check("the start values write 0 to module 03 channel 3 with no message",
@@ -83,14 +96,30 @@ def run_cases(h, sim, program):
             lands(3, 7, "-2.5") and not boxes and sent() == before + 3 * 13,
             f"{boxes} {before} {state()}")
     h.close(program)
+    return start
+
+
+def run_with_arguments(h, program, start):
+    """The program started with ARGUMENTS: it has them, and they change nothing."""
+    lines = h.driver("arguments")
+    passed = [line[len("argument: "):] for line in lines if line.startswith("argument: ")]
+    h.check("the harness starts the program with arguments, each as it is",
+            passed == list(ARGUMENTS), f"{lines}")
+    texts = field_texts(h)
+    h.check("arguments change nothing: the fields show the start values",
+            texts == start, f"{texts} for {start}")
+    h.close(program)
 
 
 def main():
     args = harness.operator_arguments()
     h = harness.Operator(args.prefix, harness.fresh_folder(args.work), args.exe, args.driver)
     h.prefix.map(UNMAPPED_COM, None)
+    start = None
     with h.with_module(SIM_COM, modules=("03:8", "0A:8")) as (sim, program):
-        run_cases(h, sim, program)
+        start = run_cases(h, sim, program)
+    with h.with_module(SIM_COM, arguments=ARGUMENTS) as (sim, program):
+        run_with_arguments(h, program, start)
     return h.finish()
 
 
