@@ -3,6 +3,7 @@
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
 import collections
+import line_figures
 import os
 import platform
 import re
@@ -142,7 +143,7 @@ def figures(results):
                          f"1 thread {ms(single)}", f"{max(each) / single:.3f}",
                          f"<= {target} x 1 thread, every thread" if target else "(figure only)",
                          verdict(max(each) / single <= target) if target else "", command))
-    rows += gap_rows(results, build)
+    rows += line_figures.gap_rows(results, build)
     silent, silent_write = ([row[k] for row in r["silent"]] for k in ("cycle", "write"))
     rows.append(("No module answering: one press (open + write + close) to module 05, at "
                  f"115200 baud; median (max) of {len(silent)} presses, one per round",
@@ -226,108 +227,8 @@ def figures(results):
                   f"{soak['frames'] / soak['presses']:.3f}", "every press lands, every port closed",
                   verdict(soak["frames"] == soak["presses"] and soak["holders"] == 0),
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
-    rows += late_rows(results, build)
+    rows += line_figures.late_rows(results, build)
     return rows, notes, floor_ms
-
-
-def gap_rows(results, build):
-    """The press back to back beside the line code without a gap plus the gap, at both rates;
-    the quiet the responder timed before each request; the CPU a loop burns."""
-    rows, r = [], results["rounds"]
-    cycles = results["args"]["cycles"]
-    for key, rate, role in (("threads", "115200,N,8,1", "the 16-thread run's single part"),
-                            ("threads_9600", "9600,N,8,1", "one port")):
-        runs = [run for run in r[key] if run["library"]["single"] and run["bare"]["single"]]
-        if not runs:
-            continue
-        library = median([median(run["library"]["single"]) for run in runs])
-        bare = median([median(run["bare"]["single"]) for run in runs])
-        floor = bare + GAP_MS[rate]
-        com = results["threads_coms"][0]
-        rows.append((f"Press cycle back to back on one port at {rate.replace(',', ' ', 1)} "
-                     f"through remoteio.dll, beside the same press through its line code without "
-                     f"a gap plus the gap ({GAP_MS[rate]} ms), in one run ({role})",
-                     ms(library), f"{ms(bare)} + {GAP_MS[rate]} ms = {ms(floor)}",
-                     f"{library / floor:.3f}", "<= 1.15 x", verdict(library / floor <= 1.15),
-                     f"`wine {build}/bench/press_threads.exe 0x1003 {cycles} "
-                     f"\"COM{com}:,{rate}\" ...`"))
-    quiet_runs = results.get("quiet", [])
-    for run in quiet_runs:
-        gap_us = GAP_MS[run["rate"]] * 1000
-        q, rate = run["quiet"], run["rate"].replace(",", " ", 1)
-        if not q:
-            continue
-        least, mid = min(q), median(q)
-        if run["loop"] == "line code, no gap":
-            rows.append((f"Quiet the prompt responder timed before each request at {rate}, "
-                         "written back to back through the line code alone with no gap: the "
-                         "turnaround of the pseudo-terminal, Wine and the responder itself; "
-                         f"least and median of {len(q)}",
-                         f"least {least / 1000:.2f} ms, median {mid / 1000:.2f} ms", "", "",
-                         "(figure only)", "", f"`wine {build}/bench/press_threads.exe one-handle "
-                         f"0x1003 {len(run['cycles'])} \"COM{results['quiet_com']}:,"
-                         f"{run['rate']}\"`"))
-            continue
-        mode = " one-handle" if run["loop"] == "one handle" else ""
-        command = (f"`wine {build}/bench/press_cycle.exe \"COM{results['quiet_com']}:,"
-                   f"{run['rate']}\" 0x1003 3 4 2.5 {len(run['cycles'])}{mode}`")
-        rows.append((f"Quiet the prompt responder timed before each request, back to back, "
-                     f"{run['loop']}, {rate}: least and median of {len(q)}",
-                     f"least {least / 1000:.2f} ms, median {mid / 1000:.2f} ms",
-                     f"gap {gap_us / 1000:.3f} ms", f"{least / gap_us:.3f} / {mid / gap_us:.3f}",
-                     "least >= gap, median <= 1.15 x", verdict(least >= gap_us and
-                                                              mid <= 1.15 * gap_us), command))
-    for run in results.get("quiet", []):
-        if run["rate"] != "115200,N,8,1" or not run["cycles"] or run["cpu"] is None:
-            continue
-        per_press = run["cpu"] / len(run["cycles"])
-        press = median(run["cycles"])
-        rows.append((f"CPU a back-to-back loop burns at 115200 ({run['loop']}): the process's "
-                     "CPU time (user + kernel) per write beside the write's median time",
-                     ms(per_press), f"press {ms(press)}", f"{per_press / press:.3f}",
-                     "(figure only)", "", "GetProcessTimes around the loops above"))
-    return rows
-
-
-def late_rows(results, build):
-    """The soak at a module that answers 20 to 60 ms late and now and then past the timeout."""
-    late = results.get("late_soak")
-    if not late or not late["rows"]:
-        return []
-    spec, rows = results["late"], late["rows"]
-    results_seen = [row["result"] for row in rows]
-    failures = sum(1 for x in results_seen if x != 0)
-    runs, run = [], 0
-    for x in results_seen:
-        run = run + 1 if x != 0 else 0
-        runs.append(run)
-    codes = collections.Counter(x for x in results_seen if x != 0)
-    after = [rows[i + 1]["cycle"] for i in range(len(rows) - 1)
-             if rows[i]["result"] != 0 and rows[i + 1]["result"] == 0]
-    normal = [rows[i + 1]["cycle"] for i in range(len(rows) - 1)
-              if rows[i]["result"] == 0 and rows[i + 1]["result"] == 0]
-    command = (f"`wine {build}/bench/press_cycle.exe \"COM{spec['com']}:,115200,N,8,1\" 0x1003 "
-               f"3 4 2.5 {late['presses']}` at `sim/prompt_module.py --delay-ms "
-               f"{spec['delay_ms']} --late-every {spec['every']} --late-ms {spec['late_ms']}`")
-    out = [(f"Soak at a late module ({spec['delay_ms'].replace(':', ' to ')} ms, every "
-            f"{spec['every']}th answer {spec['late_ms']} ms late, past the {REPLY_TIMEOUT_MS} ms "
-            f"timeout): {late['presses']} presses; failed writes (codes) / answers past the "
-            f"timeout", f"{failures} ({', '.join(f'{c}: {n}' for c, n in sorted(codes.items()))})"
-            f" / {late['late']}", f"{late['late']} late answers", f"{failures / max(1, late['late']):.3f}",
-            "one failure per late answer", verdict(failures == late["late"]), command),
-           ("Soak at the late module: the longest run of failed writes / requests the module got "
-            "and answered", f"{max(runs)} / {late['requests']} got, {late['answered']} answered",
-            f"1 / {late['presses']}", f"{max(runs):.3f}", "no run of failures, every value lands",
-            verdict(max(runs) <= 1 and late["requests"] == late["presses"]), command)]
-    if after and normal:
-        cost = median(after) - median(normal)
-        out.append(("What a failed exchange costs the next press: its median cycle beyond that of "
-                    f"a press after a good one ({len(after)} presses after a failure)",
-                    f"{ms(median(after))} - {ms(median(normal))} = {ms(cost)}",
-                    f"one reply timeout {REPLY_TIMEOUT_MS} ms", f"{cost / REPLY_TIMEOUT_MS:.3f}",
-                    "about one reply timeout (figure only: the module's own 20 to 60 ms spread "
-                    "is in both medians)", "", command))
-    return out
 
 
 def details(results, floor_ms):
