@@ -70,8 +70,9 @@ typedef void* RIO_HANDLE;
      gap too, and a press seconds after the last never waits. However old the last frame, no
      request waits longer than one gap.
    - A reply is matched to its request by time and echo alone (Modbus RTU has no transaction
-     number). After a write that did not end with its module's own reply (any result but
-     RIO_OK or an exception code), the next request on the port first lets the line settle:
+     number). After a request that went to the line and did not end with its module's own
+     reply (RIO_ERR_SEND to RIO_ERR_RECEIVE; a slot or channel refused before sending leaves
+     the line as it was), the next request on the port first lets the line settle:
      whatever arrives is dropped until one reply timeout (about 0.2 s at 115200 baud) has
      passed since the failed write returned and the line has been quiet for a gap. That
      request so waits at most one reply timeout more, nothing when the failure is that long
