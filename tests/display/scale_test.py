@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-# The real RemoteAO.exe drawn by Wine's X11 driver on an Xvfb of its own at 96, 120, 144 and 192
-# DPI: the dialog and its controls scale with the DPI, every label's text fits, nothing overlaps.
-"""scale_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
+# The real RemoteAO.exe drawn by Wine's X11 driver on an Xvfb of its own at one DPI beside 96 DPI:
+# the dialog and its controls scale with the DPI, every label's text fits, nothing overlaps.
+"""scale_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe --dpi N
 
-P is a prefix of this test's own, set up for X11; each case sets its DPI (LogPixels in both
-places Wine reads it) and starts the program anew. The caption OK's text is found on the screen
+P is a prefix of this test's own, set up for X11; the program runs at 96 DPI and then at N
+(LogPixels in both places Wine reads it), started anew at each, and what it shows at N is held
+against what it showed at 96 (N = 96 looks once). The caption OK's text is found on the screen
 and must lie centred inside the button's face. DIR keeps a screenshot at each DPI
 (dialog-DPI.png). Exits 0 when every case passed."""
 
@@ -16,7 +17,6 @@ import time
 import caption_test
 import harness
 
-DPIS = (96, 120, 144, 192)
 # The face the dialog's "System" is drawn with, in which aodriver measures the texts.
 FACE, POINTS = "MS Shell Dlg 2", "8"
 # Room for the dialog at 192 DPI (about 1100 x 620 pixels).
@@ -240,7 +240,8 @@ def check_row(h, dpi, seen, base):
 
 
 def main():
-    args = harness.operator_arguments()
+    args = harness.operator_arguments("dpi")
+    dpi = int(args.dpi)
     os.makedirs(args.work, exist_ok=True)
     xvfb, display = caption_test.start_xvfb(args.work, SCREEN)
     os.environ["DISPLAY"] = display
@@ -255,15 +256,13 @@ def main():
                        check=True, timeout=60, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         seen = {}
-        for dpi in DPIS:
+        for looked in sorted({96, dpi}):
             try:
-                seen[dpi] = look(h, dpi)
+                seen[looked] = look(h, looked)
             except Exception as error:  # noqa: BLE001 - reported as the case's failure
-                h.check(f"{dpi} DPI: the dialog was looked at", False, str(error))
-        if 96 in seen:
-            for dpi in DPIS:
-                if dpi in seen:
-                    check_row(h, dpi, seen[dpi], seen[96])
+                h.check(f"{looked} DPI: the dialog was looked at", False, str(error))
+        if 96 in seen and dpi in seen:
+            check_row(h, dpi, seen[dpi], seen[96])
     finally:
         server_down(args.prefix)
         harness.stop(xvfb)

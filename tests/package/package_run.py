@@ -13,6 +13,7 @@ line per case."""
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import zipfile
@@ -148,7 +149,10 @@ def main():
     with h.with_module(SIM_COM, before_module_stops=stop_server) as (sim, program):
         run_cases(h, sim, program, folder, args.bits)
         run_example(h, prefix, sim, folder, args.cc)
-    return h.finish()
+    code = h.finish()
+    if code == 0:  # the prefix of a run that passed is of no more use: its disk goes back
+        shutil.rmtree(prefix.path, ignore_errors=True)
+    return code
 
 
 if __name__ == "__main__":

@@ -1,0 +1,43 @@
+# Where a peer of sim/ keeps its log and state file while it serves: in memory (/dev/shm),
+# linked from the work folder, and moved into the work folder when the peer stops.
+"""A write to a file on disk can wait for the file system's journal for a few hundred ms while
+other processes write much (another test run making its Wine prefixes, say): a peer that logs
+or records its state before it answers would then answer after the library's bound for a reply.
+In memory such a write never waits. Readers use the work folder's paths throughout."""
+
+import os
+import shutil
+import tempfile
+
+MEMORY = "/dev/shm"
+
+
+class PeerFiles:
+    def __init__(self, work, name):
+        self.folder = None
+        if os.path.isdir(MEMORY) and os.access(MEMORY, os.W_OK):
+            self.folder = tempfile.mkdtemp(prefix=f"remoteao-{name}-", dir=MEMORY)
+        self.placed = []
+
+    def place(self, path):
+        """The path the peer writes for path of the work folder: a file in memory that path
+        links to (path itself where there is no memory to keep it in)."""
+        if os.path.lexists(path):
+            os.unlink(path)
+        if self.folder is None:
+            return path
+        kept = os.path.join(self.folder, os.path.basename(path))
+        os.symlink(kept, path)
+        self.placed.append((path, kept))
+        return kept
+
+    def keep(self):
+        """Moves the files into the work folder in place of their links (the peer has ended)."""
+        for path, kept in self.placed:
+            if os.path.lexists(path):
+                os.unlink(path)
+            if os.path.exists(kept):
+                shutil.move(kept, path)
+        self.placed = []
+        if self.folder is not None:
+            shutil.rmtree(self.folder, ignore_errors=True)
