@@ -32,12 +32,17 @@ class PeerFiles:
         return kept
 
     def keep(self):
-        """Moves the files into the work folder in place of their links (the peer has ended)."""
+        """Moves the files into the work folder in place of their links (the peer has ended).
+        A file the work folder cannot take (a full disk) is dropped rather than left in memory;
+        the peer's stop never fails on it."""
         for path, kept in self.placed:
-            if os.path.lexists(path):
-                os.unlink(path)
-            if os.path.exists(kept):
-                shutil.move(kept, path)
+            try:
+                if os.path.lexists(path):
+                    os.unlink(path)
+                if os.path.exists(kept):
+                    shutil.move(kept, path)
+            except OSError:
+                pass
         self.placed = []
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
