@@ -61,7 +61,8 @@ PORTS = [
     ("bench/run", "bench", 11, "thread-3", "prompt responder"),
     ("bench/run", "bench", 12, "thread-4", "prompt responder"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
-    ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
+    ("package_run_*", "package", 2, "sim",
+     "simulated module (03, 4 channels); a fresh prefix, removed when the test passes"),
     ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
 ]
 
