@@ -1,9 +1,11 @@
 /* The device library remoteio.dll: open a serial port, write one analog output value to a
    remote I/O module on it, close the port. C linkage, undecorated names.
 
-   The three exports use the C calling convention, cdecl on 32-bit Windows (the C default: no
-   __stdcall, names without decoration), so any C compiler's default declaration calls them. Each
-   returns within a bound set by the line's rate: nothing waits forever. */
+   The three exports use the C calling convention, with names without decoration: cdecl on
+   32-bit Windows, which their declarations name (REMOTEIO_CALL), so that a program whose
+   compiler calls stdcall by default (MSVC /Gz, gcc -mrtd) still calls them right; 64-bit
+   Windows has one convention only. Each returns within a bound set by the line's rate: nothing
+   waits forever. */
 #ifndef REMOTEIO_H
 #define REMOTEIO_H
 
@@ -11,6 +13,13 @@
 #define REMOTEIO_API __declspec(dllexport)
 #else
 #define REMOTEIO_API
+#endif
+
+/* The calling convention of the exports, on every declaration of one. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define REMOTEIO_CALL __cdecl
+#else
+#define REMOTEIO_CALL
 #endif
 
 #ifdef __cplusplus
@@ -72,7 +81,7 @@ typedef void* RIO_HANDLE;
    8-bit, so 7 data bits are refused. Up to 16 ports are open at once through the library; the
    port stays open until uart_Close. Read the last error only after a 0: a call that succeeds
    may leave any value there. */
-REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
+REMOTEIO_API RIO_HANDLE REMOTEIO_CALL uart_Open(const char* portOpenString);
 
 /* uart_Open returns 0 and sets the thread's last error (GetLastError) to one of these:
     ERROR_INVALID_PARAMETER (87)  the text is null or not "COM<n>:,<baud>,<N|E|O>,8,<1|2>" as
@@ -98,12 +107,12 @@ REMOTEIO_API RIO_HANDLE uart_Open(const char* portOpenString);
    have quieted a signalling NaN before the call). totalChannels is the module's channel count
    as the caller knows it. RIO_OK once the module confirmed the write, else one of the codes
    above. */
-REMOTEIO_API int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
-                             float value);
+REMOTEIO_API int REMOTEIO_CALL pac_WriteAO(RIO_HANDLE port, int slot, short channel,
+                                           short totalChannels, float value);
 
 /* Closes the port and forgets the handle: RIO_OK, RIO_ERR_BAD_HANDLE for a handle that is not
    open, or RIO_ERR_CLOSE. */
-REMOTEIO_API int uart_Close(RIO_HANDLE port);
+REMOTEIO_API int REMOTEIO_CALL uart_Close(RIO_HANDLE port);
 
 #ifdef __cplusplus
 }

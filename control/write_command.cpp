@@ -80,15 +80,16 @@ std::int32_t SlotArgument(std::int16_t moduleAddress) {
     return static_cast<std::int32_t>(moduleAddress) | REMOTE_IO_FLAG;
 }
 
-WriteOutcome RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings) {
+WriteReport RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings) {
     const std::int16_t moduleAddress = ReadModuleAddress(settings.address);
     const PortOpenString portOpenString =
         BuildPortOpenString(settings.portIndex, settings.baudRate);
     RIO_HANDLE port = device.Open(portOpenString.data());
     if (port == nullptr)
-        return WriteOutcome::OpenFailed;
-    device.WriteAO(port, SlotArgument(moduleAddress), settings.channel, settings.totalChannels,
-                   settings.value);
+        return {WriteOutcome::OpenFailed, RIO_OK};
+    const int result = device.WriteAO(port, SlotArgument(moduleAddress), settings.channel,
+                                      settings.totalChannels, settings.value);
+    // Closed before the operator is told, so no port stays open while a message waits.
     device.Close(port);
-    return WriteOutcome::Written;
+    return {result == RIO_OK ? WriteOutcome::Written : WriteOutcome::WriteFailed, result};
 }

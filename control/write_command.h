@@ -11,9 +11,6 @@
 // Only this many characters of the address text are read.
 constexpr std::size_t kAddressChars = 10;
 
-// The text the operator is shown when the port does not open.
-constexpr const wchar_t* kOpenComError = L"Open Com Error";
-
 // The settings one write uses, as the exchange left them, and the port list's selection.
 struct WriteSettings {
     int portIndex = -1; // CB_ERR when no item is selected
@@ -37,8 +34,16 @@ PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate);
 std::int32_t SlotArgument(std::int16_t moduleAddress);
 
 enum class WriteOutcome {
-    Written,    // open, write and close were called (their results are not looked at)
-    OpenFailed, // uart_Open gave 0: nothing written, nothing closed
+    Written,     // open, write and close were called; the module confirmed the write
+    OpenFailed,  // uart_Open gave 0: nothing written, nothing closed
+    WriteFailed, // pac_WriteAO gave another result than RIO_OK; the port was closed after it
 };
 
-WriteOutcome RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings);
+// How one press ended; result is pac_WriteAO's (RIO_OK unless the write failed). uart_Close's
+// result is not looked at: a port that did not close shows at the next open.
+struct WriteReport {
+    WriteOutcome outcome = WriteOutcome::Written;
+    int result = RIO_OK;
+};
+
+WriteReport RunWriteCommand(DeviceLibrary& device, const WriteSettings& settings);

@@ -2,6 +2,8 @@
 // screen; its metrics say whether it scales, and its letters give its dialog base units.
 #include "dialog_face.h"
 
+#include "rounded_scale.h"
+
 #include <cwchar>
 
 namespace {
@@ -16,7 +18,7 @@ template <class Use> bool WithScreenFont(const wchar_t* face, int points, Use us
     if (screen == nullptr)
         return false;
     LOGFONTW description = {};
-    description.lfHeight = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    description.lfHeight = -ScaleToNearest(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
     description.lfWeight = FW_NORMAL;
     description.lfCharSet = DEFAULT_CHARSET;
     std::wcsncpy(description.lfFaceName, face, LF_FACESIZE - 1);

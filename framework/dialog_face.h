@@ -13,7 +13,7 @@ inline constexpr wchar_t kShellDialogFace[] = L"MS Shell Dlg 2";
 inline constexpr SIZE kSystemBaseUnits96 = {8, 16};
 
 // How a template's "System" is drawn: in `name`, with each dialog unit of the template, per
-// axis, made MulDiv(unit, scaledBy, dividedBy).
+// axis, made ScaleToNearest(unit, scaledBy, dividedBy), rounded as the dialog manager rounds.
 struct SystemFace {
     const wchar_t* name = nullptr; // nullptr: "System" and its units as they are
     SIZE scaledBy = {1, 1};

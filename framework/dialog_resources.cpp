@@ -3,6 +3,7 @@
 #include "dialog_resources.h"
 
 #include "framework_ids.h"
+#include "rounded_scale.h"
 
 #include <cstring>
 #include <cwchar>
@@ -108,9 +109,9 @@ std::wstring TextAt(const BYTE* data, DWORD begin, DWORD end) {
 void ScaleUnits(std::vector<BYTE>& bytes, DWORD offset, const SystemFace& face) {
     for (int i = 0; i < 4; ++i) {
         const bool horizontal = i % 2 == 0;
-        const int scaled = ::MulDiv(ReadAt<short>(bytes.data(), offset + 2 * i),
-                                    horizontal ? face.scaledBy.cx : face.scaledBy.cy,
-                                    horizontal ? face.dividedBy.cx : face.dividedBy.cy);
+        const int scaled = ScaleToNearest(ReadAt<short>(bytes.data(), offset + 2 * i),
+                                          horizontal ? face.scaledBy.cx : face.scaledBy.cy,
+                                          horizontal ? face.dividedBy.cx : face.dividedBy.cy);
         const short unit = static_cast<short>(scaled < -32768  ? -32768
                                               : scaled > 32767 ? 32767
                                                                : scaled);

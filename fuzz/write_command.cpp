@@ -1,9 +1,10 @@
 // Fuzzes the write command's readings: the module address against glibc's sscanf "%x", the
 // slot argument, the port open string (terminated, and read back to the same numbers), and
-// the calls that RunWriteCommand makes on a recording device.
+// the calls that RunWriteCommand makes on a recording device and the message each press ends with.
 #include "write_command.h"
 #include "fuzz_input.h"
 #include "recording_device.h"
+#include "write_messages.h"
 
 #include <algorithm>
 #include <charconv>
@@ -98,11 +99,16 @@ template <class T> T Take(const std::uint8_t*& data, std::size_t& size) {
 }
 
 // The calls on the device: open with the built string; then, unless the port failed, write
-// with the slot and the settings as given, and close the same handle.
-void CheckWriteCommand(const WriteSettings& settings, bool portOpens, std::wstring_view input) {
+// with the slot and the settings as given, and close the same handle, whatever the write gave.
+// The press's message: none for a write that landed, else one that ends with the result.
+void CheckWriteCommand(const WriteSettings& settings, bool portOpens, int writeResult,
+                       std::wstring_view input) {
     RecordingDevice device;
     device.openResult = portOpens ? reinterpret_cast<RIO_HANDLE>(0x5A) : nullptr;
-    const WriteOutcome outcome = RunWriteCommand(device, settings);
+    device.writeResult = writeResult;
+    const WriteReport report = RunWriteCommand(device, settings);
+    const WriteOutcome outcome = report.outcome;
+    const std::wstring message = PressMessage(report, settings);
     const PortOpenString expected = BuildPortOpenString(settings.portIndex, settings.baudRate);
     Require(!device.calls.empty() && device.calls[0].operation == "open" &&
                 device.calls[0].portOpenString == expected.data(),
@@ -110,10 +116,17 @@ void CheckWriteCommand(const WriteSettings& settings, bool portOpens, std::wstri
     if (!portOpens) {
         Require(outcome == WriteOutcome::OpenFailed && device.calls.size() == 1,
                 "a port that does not open gets no write and no close", input);
+        Require(message == kOpenComError, "a port that does not open says so", input);
         return;
     }
-    Require(outcome == WriteOutcome::Written && device.calls.size() == 3, "open, write, close",
-            input);
+    const bool landed = writeResult == RIO_OK;
+    Require(outcome == (landed ? WriteOutcome::Written : WriteOutcome::WriteFailed) &&
+                report.result == writeResult && device.calls.size() == 3,
+            "open, write, close, and the write's result", input);
+    const std::wstring ending = L" (" + std::to_wstring(writeResult) + L").";
+    Require(landed ? message.empty()
+                   : message.starts_with(L"Write AO Error: ") && message.ends_with(ending),
+            "a write that lands says nothing, a failed one its error and result", input);
     const DeviceCall& write = device.calls[1];
     Require(write.operation == "write" && write.port == device.openResult &&
                 write.slot == SlotArgument(ReadModuleAddress(settings.address)) &&
@@ -140,10 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.channel = Take<std::int16_t>(data, size);
     settings.value = Take<float>(data, size);
     const bool portOpens = (Take<std::uint8_t>(data, size) & 1) == 0;
+    const int writeResult = Take<std::int32_t>(data, size);
     CheckPortOpenString(settings.portIndex, settings.baudRate, text);
 
     const ExactText address(text);
     settings.address = address.view();
-    CheckWriteCommand(settings, portOpens, text);
+    CheckWriteCommand(settings, portOpens, writeResult, text);
     return 0;
 }

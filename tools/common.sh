@@ -2,7 +2,7 @@
 
 # The Windows builds use mingw-w64's Win32 thread model (no winpthread in the programs); the
 # 32-bit build's tests need Wine's 32-bit loader, wine32 of the i386 architecture.
-PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev llvm-14 googletest
+PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev llvm-14 clang-tools-14 googletest
     g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     g++-mingw-w64-i686-win32 binutils-mingw-w64-i686 mingw-w64-i686-dev
     wine64 wine wine32:i386 fonts-wine xvfb xdotool imagemagick socat python3-serial

@@ -351,6 +351,18 @@ class Checks:
         return 1 if self.failures else 0
 
 
+def write_ao_error(boxes, module, channel, total, com, results=None, words="", baud=115200):
+    """Whether boxes (an operator's press) are one "Write AO Error" box that names the write
+    (module in hex, channel of total, COM port, rate), holds words and ends with the library's
+    result: results is one, or a tuple of those that may come, or None for any."""
+    start = (f"box: RemoteAO | Write AO Error: module {module}, channel {channel} of {total}, "
+             f"on COM{com} at {baud} baud. ")
+    ending = re.search(r" \((-?\d+)\)\.$", boxes[0]) if len(boxes) == 1 else None
+    results = (results,) if isinstance(results, int) else results
+    return (ending is not None and boxes[0].startswith(start) and words in boxes[0]
+            and (results is None or int(ending.group(1)) in results))
+
+
 class Operator(Checks):
     """Operates the real RemoteAO.exe from outside with aodriver.exe, case by case."""
 
@@ -358,8 +370,11 @@ class Operator(Checks):
         super().__init__()
         self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
 
-    def start_program(self):
-        return self.prefix.start(self.exe, output=os.path.join(self.work, "program.log"))
+    def start_program(self, *arguments):
+        """Starts the program with arguments on its command line (aodriver's arguments step
+        reads them back)."""
+        return self.prefix.start(self.exe, *arguments,
+                                 output=os.path.join(self.work, "program.log"))
 
     def driver(self, *steps):
         """Runs aodriver's steps on the dialog; returns its lines."""
@@ -383,15 +398,17 @@ class Operator(Checks):
                    wait_until(lambda: program.poll() is not None, seconds=20))
 
     @contextlib.contextmanager
-    def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None):
-        """The program running with a simulated module on COM<number> for the with-block, which
-        gets (module, program). A step that raises fails the run, never hangs it; afterwards the
-        program, the mapping and the module go, and the module's log is printed."""
+    def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None,
+                    arguments=()):
+        """The program running (with arguments) with a simulated module on COM<number> for the
+        with-block, which gets (module, program). A step that raises fails the run, never hangs
+        it; afterwards the program, the mapping and the module go, and the module's log is
+        printed."""
         sim = program = None
         try:
             sim = simulated_module(self.work, modules=modules)
             self.prefix.map(number, sim.link)
-            program = self.start_program()
+            program = self.start_program(*arguments)
             yield sim, program
         except Exception as error:  # noqa: BLE001 - reported as the run's failure
             self.check("the run completed", False, str(error))

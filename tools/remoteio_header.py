@@ -15,6 +15,7 @@ import sys
 import textwrap
 
 DECLARATION = re.compile(r"REMOTEIO_API\s+([^;]*?)\b(\w+)\s*\(([^)]*)\)\s*;", re.S)
+CALL = "REMOTEIO_CALL"  # the calling convention's macro, on every exported declaration
 RESULT = re.compile(r"^#define\s+(RIO_ERR_\w+)\s+\((-\d+)\)[ \t]*(/\*.*?\*/)?", re.M | re.S)
 OPEN_ERRORS = "uart_Open returns 0 and sets the thread's last error"
 OPEN_ERROR = re.compile(r"^(\s*)(ERROR_\w+) \((\d+)\)\s+(.*)$")
@@ -26,9 +27,16 @@ def comment_text(comment):
 
 
 def exports(header):
-    """(name, declaration on one line) of each function the library exports, in header order."""
-    return [(name, " ".join(f"{result}{name}({arguments});".split()))
+    """(name, declaration on one line as a caller reads it, without the calling convention's
+    macro) of each function the library exports, in header order."""
+    return [(name, " ".join(f"{result.replace(CALL, '')}{name}({arguments});".split()))
             for result, name, arguments in DECLARATION.findall(header)]
+
+
+def unpinned_exports(header):
+    """The exports whose declaration does not name the calling convention's macro."""
+    return [name for result, name, _ in DECLARATION.findall(header)
+            if CALL not in result.split()]
 
 
 def results(header):

@@ -4,6 +4,7 @@
 
 #include "device_binding.h"
 #include "write_command.h"
+#include "write_messages.h"
 
 BEGIN_MESSAGE_MAP(CRemoteAoDlg, CDialog)
 ON_BN_CLICKED(IDC_BUTTON_WRITE_AO, OnButtonWriteAo)
@@ -40,9 +41,9 @@ BOOL CRemoteAoDlg::OnInitDialog() {
 }
 
 void CRemoteAoDlg::OnButtonWriteAo() {
-    // The write goes on with the settings as the exchange left them, refused field or not;
-    // the module address is read from the address text afresh (0 when it holds no number).
-    UpdateData(TRUE);
+    // A refused field ends the press: its message is shown, and nothing is opened or written.
+    if (!UpdateData(TRUE))
+        return;
 
     WriteSettings settings;
     settings.portIndex = m_comboPort.GetCurSel();
@@ -51,6 +52,8 @@ void CRemoteAoDlg::OnButtonWriteAo() {
     settings.totalChannels = m_nTotalChannels;
     settings.channel = m_nChannel;
     settings.value = m_fAoValue;
-    if (RunWriteCommand(TheDeviceLibrary(), settings) == WriteOutcome::OpenFailed)
-        AfxMessageBox(kOpenComError, MB_OK);
+    const std::wstring message =
+        PressMessage(RunWriteCommand(TheDeviceLibrary(), settings), settings);
+    if (!message.empty())
+        AfxMessageBox(message.c_str(), MB_OK);
 }

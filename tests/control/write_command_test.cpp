@@ -1,6 +1,7 @@
 // Tests of the write command: module address, port open string, slot argument and the calls
 // it makes on the device library.
 #include "recording_device.h"
+#include "start_settings.h"
 #include "write_command.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +66,11 @@ TEST(PortOpenString, PortIndexSignedAndBaudRateUnsigned) {
     EXPECT_STREQ(widest.data(), "COM-2147483648:,4294967295,N,8,1");
 }
 
-WriteSettings StartValues() {
-    WriteSettings s;
-    s.portIndex = 2;
-    s.address = L"03";
-    s.baudRate = 115200;
-    s.totalChannels = 4;
-    s.channel = 3;
-    s.value = 0.0f;
-    return s;
-}
-
 TEST(WriteCommand, StartValuesOpenWriteAndClose) {
     RecordingDevice device;
-    EXPECT_EQ(RunWriteCommand(device, StartValues()), WriteOutcome::Written);
+    const WriteReport report = RunWriteCommand(device, StartValues());
+    EXPECT_EQ(report.outcome, WriteOutcome::Written);
+    EXPECT_EQ(report.result, RIO_OK);
     ASSERT_EQ(device.calls.size(), 3u);
     EXPECT_EQ(device.calls[0].operation, "open");
     EXPECT_EQ(device.calls[0].portOpenString, "COM2:,115200,N,8,1");
@@ -113,9 +105,26 @@ TEST(WriteCommand, ArgumentsPassUnchanged) {
 TEST(WriteCommand, ZeroHandleMeansNoWriteAndNoClose) {
     RecordingDevice device;
     device.openResult = nullptr;
-    EXPECT_EQ(RunWriteCommand(device, StartValues()), WriteOutcome::OpenFailed);
+    EXPECT_EQ(RunWriteCommand(device, StartValues()).outcome, WriteOutcome::OpenFailed);
     ASSERT_EQ(device.calls.size(), 1u);
     EXPECT_EQ(device.calls[0].operation, "open");
+}
+
+// Whatever the write gives, the port is closed; anything but RIO_OK is a failed write.
+TEST(WriteCommand, AWriteThatFailsIsReportedWithItsResultAndThePortStillClosed) {
+    for (const int result : {RIO_ERR_BAD_HANDLE, RIO_ERR_BAD_CHANNEL, RIO_ERR_NO_REPLY,
+                             RIO_ERR_CLOSE, RIO_ERR_EXCEPTION_BASE - 2, 1}) {
+        SCOPED_TRACE(testing::Message() << "result " << result);
+        RecordingDevice device;
+        device.writeResult = result;
+        const WriteReport report = RunWriteCommand(device, StartValues());
+        EXPECT_EQ(report.outcome, WriteOutcome::WriteFailed);
+        EXPECT_EQ(report.result, result);
+        ASSERT_EQ(device.calls.size(), 3u);
+        EXPECT_EQ(device.calls[1].operation, "write");
+        EXPECT_EQ(device.calls[2].operation, "close");
+        EXPECT_EQ(device.calls[2].port, device.openResult);
+    }
 }
 
 TEST(WriteCommand, EachPressIsACompleteCycle) {

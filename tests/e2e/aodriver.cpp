@@ -21,12 +21,18 @@
 //                   the extent of its text in FACE at PT points and, for a combo box, its
 //                   rectangle dropped down (the dialog's font is the dialog process's
 //                   own: this process makes its font anew from the face it should have)
+//   arguments       print "command line: TEXT", the command line the dialog's process was
+//                   started with (as its process parameters hold it), then "argument: TEXT"
+//                   for each argument after the program's name, as CommandLineToArgvW splits it
 //   repeat N STEPS. run the steps up to the next "." N times
 // Exit code 0 when every step succeeded, 1 otherwise (the failing step is printed).
 #include "handled_click.h"
 #include "resource.h"
 
 #include <windows.h>
+
+#include <shellapi.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -239,6 +245,43 @@ bool Layout(const std::wstring& face, int points) {
     return true;
 }
 
+// The command line of the dialog's process, read from the process parameters that its process
+// environment block (PEB) points at; "" when it cannot be read.
+std::wstring ProgramCommandLine() {
+    using Query = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, g_process);
+    if (query == nullptr || process == nullptr)
+        return L"";
+    PROCESS_BASIC_INFORMATION basic = {};
+    PEB peb = {};
+    RTL_USER_PROCESS_PARAMETERS parameters = {};
+    bool read =
+        query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) == 0 &&
+        ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb, nullptr) &&
+        ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof parameters, nullptr);
+    std::wstring text(read ? parameters.CommandLine.Length / sizeof(wchar_t) : 0, L'\0');
+    read = read && ReadProcessMemory(process, parameters.CommandLine.Buffer, text.data(),
+                                     text.size() * sizeof(wchar_t), nullptr);
+    CloseHandle(process);
+    return read ? text : L"";
+}
+
+bool Arguments() {
+    const std::wstring commandLine = ProgramCommandLine();
+    int count = 0;
+    wchar_t** arguments =
+        commandLine.empty() ? nullptr : CommandLineToArgvW(commandLine.c_str(), &count);
+    if (arguments == nullptr)
+        return false;
+    std::wprintf(L"command line: %ls\n", commandLine.c_str());
+    for (int i = 1; i < count; ++i)
+        std::wprintf(L"argument: %ls\n", arguments[i]);
+    LocalFree(arguments);
+    return true;
+}
+
 bool RunSteps(const std::vector<std::wstring>& args, std::size_t& i, bool toDot);
 
 bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
@@ -293,6 +336,8 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
         const std::wstring face = next();
         return Layout(face, _wtoi(next().c_str()));
     }
+    if (step == L"arguments")
+        return Arguments();
     if (step == L"repeat") {
         const long count = _wtol(next().c_str());
         const std::size_t body = i;

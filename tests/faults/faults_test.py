@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Faults on the line, with the real RemoteAO.exe operated from outside: slow modules just inside
-# and just outside the reply bound, a silent one, a port held by another program, a port
-# removed between presses and during one. Nothing hangs, "Open Com Error" shows where the port
-# does not open, and the dialog goes on working afterwards.
+# and just outside the reply bound, a silent one, each kind of bad reply, a port held by another
+# program, a port removed between presses and during one. Nothing hangs, "Open Com Error" shows
+# where the port does not open, "Write AO Error" where the write failed, and the dialog goes on
+# working afterwards.
 """tools/python faults_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
                                --holder port_holder.exe
 
@@ -51,14 +52,31 @@ def run_cases(h):
     boxes, took = h.press(*sim_press, "set", VALUE, "1.5")
     h.check("a write lands on the simulated module", h.lands("1.5") and not boxes, f"{boxes}")
 
-    for module, what in (("0D", "a module answering just inside the bound (160 ms)"),
-                         ("0E", "a module answering just outside it (250 ms)"),
-                         ("0A", "a module that never answers")):
+    # The fault peer's canned answers (sim/fault_peer.py), one press each: the press ends, and a
+    # write that failed shows one "Write AO Error" box with the result; a confirmation within
+    # the bound, whole or in pieces, shows none.
+    for module, what, result, words in (
+            ("0D", "a module answering just inside the bound (160 ms)", None, ""),
+            ("0B", "a confirmation in three pieces", None, ""),
+            ("0E", "a module answering just outside it (250 ms)", -5, "No reply from the module"),
+            ("0A", "a module that never answers", -5, "No reply from the module"),
+            ("0C", "a confirmation 600 ms late", -5, "No reply from the module"),
+            ("02", "a reply with a wrong CRC", -6, "garbled (wrong checksum)"),
+            ("03", "a reply from another module", -7, "Another module answered"),
+            ("04", "a reply to another function", -8, "another kind of request"),
+            ("05", "a reply echoing another register", -9, "other registers than were written"),
+            ("06", "a reply echoing another count", -9, "other registers than were written"),
+            ("07", "exception 2", -102, "Modbus exception 2, illegal data address"),
+            ("08", "6 bytes of a reply", -10, "The reply broke off part way"),
+            ("09", "noise", -11, "noise on the line")):
         # The peer logs a request once it has sent its answer, the late one included.
         answered, boxes, took = h.press_answered(f"request {module.lower()} 10 00 06", "select",
                                                  str(FAULT_COM), "set", ADDRESS, module)
-        h.check(f"{what}: the press ends ({took:.1f} ms), no message",
-                0 <= took < HANG_GUARD_MS and not boxes and answered, f"{took} {boxes}")
+        told = (not boxes if result is None else
+                harness.write_ao_error(boxes, module, 3, 4, FAULT_COM, result, words))
+        h.check(f"{what}: the press ends ({took:.1f} ms), "
+                + ("no message" if result is None else f"\"Write AO Error\" ({result})"),
+                0 <= took < HANG_GUARD_MS and told and answered, f"{took} {boxes}")
     boxes, took = h.press(*sim_press, "set", VALUE, "2.5")
     h.check("after the late confirmation the next write lands", h.lands("2.5") and not boxes,
             f"{boxes}")
@@ -72,11 +90,13 @@ def run_cases(h):
                                   gave_up=lambda: holder.poll() is not None):
             raise RuntimeError(f"the holder did not start: {open(holder_out).read()}")
         # Windows refuses a second open of a port and the dialog says so; Wine lets both
-        # programs open it, and the holder may take the reply: either way no hang.
+        # programs open it, and the holder may take the reply, whole or in part (the write then
+        # says so): either way no hang, and at most one box.
         boxes, took = h.press(*sim_press, "set", VALUE, "3.5")
-        h.check(f"a port held by another program: the press ends ({took:.1f} ms), at most "
-                "\"Open Com Error\"", 0 <= took < HANG_GUARD_MS and boxes in ([], [OPEN_COM_ERROR]),
-                f"{took} {boxes}")
+        told = boxes in ([], [OPEN_COM_ERROR]) or harness.write_ao_error(boxes, "03", 3, 4,
+                                                                          SIM_COM)
+        h.check(f"a port held by another program: the press ends ({took:.1f} ms), at most one "
+                "box", 0 <= took < HANG_GUARD_MS and told, f"{took} {boxes}")
         open(release, "w").close()
         holder.wait(20)
     finally:
@@ -97,9 +117,11 @@ def run_cases(h):
     boxes, took = h.press(*sim_press, "set", VALUE, "5.5")
     h.check("the port back: the write lands", h.lands("5.5") and not boxes, f"{boxes}")
 
+    # The terminal goes while the reply is awaited: no reply, or the port failing in the read.
     boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "0F")
-    h.check(f"a port removed during a press: the press ends ({took:.1f} ms), no message",
-            0 <= took < HANG_GUARD_MS and not boxes, f"{took} {boxes}")
+    h.check(f"a port removed during a press: the press ends ({took:.1f} ms), \"Write AO Error\"",
+            0 <= took < HANG_GUARD_MS and
+            harness.write_ao_error(boxes, "0F", 3, 4, FAULT_COM, (-5, -12)), f"{took} {boxes}")
     # Plugged in again, the terminal may come back under its old name or a new one.
     if not harness.wait_until(lambda: fault.text().count("fault peer on") == 2
                               and os.path.exists(fault.link)):

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 # What a RemoteAO zip holds: exactly its files in one folder, the program and library of the
 # package's machine type, stripped, hardened, within the size budget, needing only Windows' own
-# DLLs, the library's three plain export names, a header and import library that a C program of
-# one's own builds against, and readable text files.
-"""tools/python package_check.py --zip ZIP --system win64|win32 --objdump OBJDUMP --cc C_COMPILER
+# DLLs, the plain names of the exports its header declares, a header and import library that a
+# C program of one's own builds against, and readable text files that tell what the compiler sees.
+"""tools/python package_check.py --zip ZIP --system win64|win32 --version VERSION
+    --objdump OBJDUMP --nm NM --cc C_COMPILER --dlltool LLVM_DLLTOOL --clang-cl CLANG_CL
     --program RemoteAO.exe --library remoteio.dll
 
---program and --library are the build's own, unstripped: the stack protector is read from
-their symbols.
+--version is the project's version; --program and --library are the build's own, unstripped:
+the stack protector is read from their symbols. The facts of remoteio.h are taken from the
+compiler (its declarations and macros) and from tools/remoteio_header.py, which writes the
+readme's tables: each is checked against the other.
 
 Exits 0 when every check passed; prints one line per check."""
 
@@ -19,14 +22,15 @@ import sys
 import tempfile
 import zipfile
 
+import compiler_view
 import harness
 import pe_image as pe
+import readme_commands
 import remoteio_header
 
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
 FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "remoteio.def",
          "example/write_ao.c", "README.txt", "LICENSE.txt"}
-DLLTOOL_MACHINES = {"win64": "i386:x86-64", "win32": "i386"}
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl32.dll",
                "advapi32.dll"}
 BUDGET = 256 * 1024  # program and library together, stripped
@@ -61,11 +65,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--zip", required=True)
     parser.add_argument("--system", required=True, choices=sorted(MACHINES))
+    parser.add_argument("--version", required=True, help="the project's version")
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--cc", required=True)
     parser.add_argument("--program", required=True, help="the build's RemoteAO.exe, unstripped")
     parser.add_argument("--library", required=True, help="the build's remoteio.dll, unstripped")
     parser.add_argument("--dlltool", required=True, help="llvm-dlltool")
+    parser.add_argument("--nm", required=True, help="the mingw nm of the zip's machine")
+    parser.add_argument("--clang-cl", required=True, help="clang-cl, which compiles as MSVC")
     args = parser.parse_args()
     machine, magic = MACHINES[args.system]
     folder = os.path.basename(args.zip)[:-len(".zip")]
@@ -81,19 +88,26 @@ def main():
                 return CHECKS.finish()
             with open(files["remoteio.h"]) as f:
                 header = f.read()
-            check_header(header)
-            check_binaries(args, files, machine, magic, header)
+            compiled = compiler_view.compiled_exports(args.cc, files["remoteio.h"])
+            check_header(header, compiled)
+            check_binaries(args, files, machine, magic, compiled)
             check_texts(args, files, header)
-            check_callers(args, files, unpacked, header)
+            check_compiled_tables(args, files)
+            check_callers(args, files, unpacked, compiled)
     return CHECKS.finish()
 
 
-def check_header(header):
-    """The facts the other checks take from the zip's remoteio.h are there and in order: three
-    exports, results -1, -2, ... in a row, exceptions below them, last errors of an open."""
+def check_header(header, compiled):
+    """The facts the other checks take from the zip's remoteio.h are there and in order: the
+    exports the compiler sees, each naming its calling convention, results -1, -2, ... in a row,
+    exceptions below them, last errors of an open."""
     names = [name for name, _ in remoteio_header.exports(header)]
-    check("remoteio.h declares uart_Open, pac_WriteAO and uart_Close",
-          sorted(names) == ["pac_WriteAO", "uart_Close", "uart_Open"], f"{names}")
+    check("remoteio.h's exports, as read for the readme and remoteio.def, are the functions the "
+          "compiler sees declared", compiled and names == [name for name, _ in compiled],
+          f"{names} {compiled}")
+    check("each export's declaration names its calling convention "
+          f"({remoteio_header.CALL})", not remoteio_header.unpinned_exports(header),
+          f"{remoteio_header.unpinned_exports(header)}")
     codes = {name: value for name, value, _ in remoteio_header.results(header)}
     base = codes.pop("RIO_ERR_EXCEPTION_BASE", None)
     values = sorted(codes.values(), reverse=True)
@@ -108,7 +122,7 @@ def check_header(header):
           all(name and meaning for name, _, meaning in errors), f"{errors}")
 
 
-def check_binaries(args, files, machine, magic, header):
+def check_binaries(args, files, machine, magic, compiled):
     sizes = 0
     for name in ("RemoteAO.exe", "remoteio.dll"):
         with open(files[name], "rb") as f:
@@ -129,7 +143,7 @@ def check_binaries(args, files, machine, magic, header):
               bool(imports) and set(imports) <= allowed and
               (name != "RemoteAO.exe" or "remoteio.dll" in imports), f"{imports}")
         if name == "remoteio.dll":
-            declared = sorted(name for name, _ in remoteio_header.exports(header))
+            declared = sorted(name for name, _ in compiled)
             check("remoteio.dll exports the functions remoteio.h declares, undecorated",
                   export_names(dump) == declared, f"{export_names(dump)} {declared}")
             check("remoteio.def names remoteio.dll and exactly its exports",
@@ -234,7 +248,7 @@ def check_texts(args, files, header):
               text.count(b"\n") > 0 and text.count(b"\r\n") == text.count(b"\n"))
     text = readme.decode(errors="replace")
     check("README.txt names its version and word size",
-          f"RemoteAO 1.0.0.1 for Windows ({args.system})" in text, text[:80])
+          f"RemoteAO {args.version} for Windows ({args.system})" in text, text[:80])
     check("README.txt tells the port list's items and the wire",
           all(part in text for part in ("list item n is COMn", "function 16", "high word first")))
     check("README.txt has every field of its template filled", "@" not in text,
@@ -242,9 +256,9 @@ def check_texts(args, files, header):
     results = [("%d - c" % value if name == "RIO_ERR_EXCEPTION_BASE" else str(value), name)
                for name, value, _ in remoteio_header.results(header)]
     errors = [(str(number), name) for name, number, _ in remoteio_header.open_errors(header) or []]
-    for what, entries, pattern in (("result", results, r"RIO_ERR_\w+"),
-                                   ("last error of a refused open", errors, r"ERROR_\w+")):
-        listed = re.findall(rf"^ *(-?\d+(?: - c)?)  ({pattern}) ", text, re.M)
+    for what, entries, pattern in (("result", results, RESULT_NAME),
+                                   ("last error of a refused open", errors, ERROR_NAME)):
+        listed = readme_rows(text, pattern)
         check(f"README.txt lists exactly remoteio.h's codes of each {what}, in its order",
               listed == entries, f"{listed} {entries}")
     check("README.txt gives each declaration of remoteio.h",
@@ -255,15 +269,44 @@ def check_texts(args, files, header):
           b"Copyright (c) 2026 RemoteAO developers" in licence)
 
 
-CALLER = r"""
-#include "remoteio.h"
+RESULT_NAME, ERROR_NAME = r"RIO_ERR_\w+", r"ERROR_\w+"
 
-int main(void) {
-    RIO_HANDLE port = uart_Open("COM1:,115200,N,8,1");
-    int written = pac_WriteAO(port, 3 | REMOTE_IO_FLAG, 3, 4, 2.5f);
-    return written == RIO_OK && uart_Close(port) == RIO_OK ? 0 : 1;
-}
-"""
+
+def readme_rows(text, pattern):
+    """(code, name) of each row of a README.txt table whose names match pattern, in order."""
+    return re.findall(rf"^ *(-?\d+(?: - c)?)  ({pattern}) ", text, re.M)
+
+
+def check_compiled_tables(args, files):
+    """README.txt's tables against what the compiler sees: its result codes are exactly the
+    RIO_ERR_ macros of remoteio.h, each of the value it gives; its last errors are the entries
+    remoteio.h lists, each of the number Windows' headers give its name."""
+    with open(files["README.txt"], errors="replace") as f:
+        text = f.read()
+    with open(files["remoteio.h"]) as f:
+        header = f.read()
+    results, errors = readme_rows(text, RESULT_NAME), readme_rows(text, ERROR_NAME)
+    macros = sorted(name for name in compiler_view.compiled_macros(args.cc, files["remoteio.h"])
+                    if re.fullmatch(RESULT_NAME, name))
+    check("README.txt's result codes are the RIO_ERR_ macros the compiler sees in remoteio.h, "
+          "each once", sorted(name for _, name in results) == macros,
+          f"{[name for _, name in results]} {macros}")
+    # Every "ERROR_NAME (n)" in remoteio.h's comments is an entry of the open's list.
+    entries = re.findall(r"\b(ERROR_\w+) \((\d+)\)", header)
+    check("README.txt's last errors are every entry remoteio.h's comments give, in order",
+          errors == [(number, name) for name, number in entries], f"{errors} {entries}")
+    # The compiler holds each row's code against the name's value, in one translation unit.
+    asserts = "".join(
+        f'_Static_assert(({name}) == ({code.split()[0]}), "README.txt gives {name} as {code}");\n'
+        for code, name in results + errors)
+    source = os.path.join(os.path.dirname(files["remoteio.h"]), "readme_codes.c")
+    with open(source, "w") as f:
+        f.write(f'#include <windows.h>\n#include "remoteio.h"\n{asserts}')
+    compiled = subprocess.run([args.cc, "-std=c11", "-fsyntax-only", source],
+                              capture_output=True, text=True)
+    check("the compiler gives each code of README.txt's tables the value its row gives",
+          bool(results) and bool(errors) and compiled.returncode == 0,
+          compiled.stderr.strip()[-600:])
 
 
 def build(args, unpacked, name, source, library):
@@ -291,23 +334,41 @@ def imported_names(dump):
     return imports
 
 
-def check_callers(args, files, unpacked, header):
+def check_callers(args, files, unpacked, compiled):
     folder = os.path.dirname(files["remoteio.h"])
-    declared = sorted(name for name, _ in remoteio_header.exports(header))
+    declared = sorted(name for name, _ in compiled)
     source = os.path.join(unpacked, "caller.c")
     with open(source, "w") as f:
-        f.write(CALLER)
+        f.write(compiler_view.caller_source(compiled))
     imports, errors = build(args, folder, "caller.exe", source, files["remoteio.lib"])
-    check("a C program builds with remoteio.h and remoteio.lib and imports remoteio.dll",
+    check("a C program that calls every export builds with remoteio.h and remoteio.lib and "
+          "imports each from remoteio.dll",
           sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
-    # The import library an MSVC user makes with lib /def:remoteio.def: llvm-dlltool writes
-    # the same short import format as Microsoft's lib.
-    made = os.path.join(unpacked, "remoteio_msvc.lib")
-    subprocess.run([args.dlltool, "-m", DLLTOOL_MACHINES[args.system], "-d",
-                    files["remoteio.def"], "-l", made], check=True)
+    wanted, asked, errors = compiler_view.stdcall_default_names(
+        args.clang_cl, args.nm, args.system, folder, source, declared)
+    provided = set(compiler_view.symbols(args.nm, files["remoteio.lib"], "--defined-only"))
+    check("the same program compiled as MSVC does with stdcall as its default (/Gz, clang-cl) "
+          "asks for the exports by the names remoteio.lib has",
+          asked == wanted and set(wanted) <= provided, errors or f"{asked} {wanted}")
+    with open(files["README.txt"], errors="replace") as f:
+        lines = readme_commands.command_lines(f.read())
+    libs, cls = (readme_commands.lines_of(lines, name) for name in ("lib", "cl"))
+    check("README.txt gives one command line for Microsoft's lib and one for cl",
+          len(libs) == 1 and len(cls) == 1, f"{lines}")
+    if len(libs) != 1 or len(cls) != 1:
+        return
+    made, errors = readme_commands.run_lib_line(args.dlltool, args.system, folder, libs[0])
+    check(f"README.txt's line `{' '.join(libs[0])}`, run by llvm-dlltool, makes an import library",
+          made is not None, errors)
+    if made is None:
+        return
     imports, errors = build(args, folder, "caller_def.exe", source, made)
-    check("an import library made from remoteio.def links the same program to remoteio.dll",
+    check("the import library made from remoteio.def links the same program to remoteio.dll",
           sorted(imports.get("remoteio.dll", [])) == declared, errors or f"{imports}")
+    program, errors = readme_commands.run_cl_line(args.cc, folder, cls[0])
+    imports = imported_names(objdump(args.objdump, "-p", program)) if program else {}
+    check(f"README.txt's line `{' '.join(cls[0])}`, built by gcc, links its program to "
+          "remoteio.dll", bool(imports.get("remoteio.dll")), errors or f"{imports}")
 
 
 if __name__ == "__main__":

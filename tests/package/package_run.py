@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 # A package as an operator gets it: unzipped into an empty folder of a fresh Wine prefix,
 # RemoteAO.exe starts from there with the remoteio.dll beside it, under the loader of its word
-# size, and writes to the simulated module on its port; so does the zip's example, built.
+# size, and writes to the simulated module on its port; so does the zip's example, built and run
+# by README.txt's own command lines.
 """tools/python package_run.py --zip ZIP --arch win64|win32 --bits 64|32 --work DIR
     --driver aodriver.exe --cc C_COMPILER
 
 --arch is the fresh prefix's word size (a 32-bit program in a win64 prefix runs as WoW64),
---bits the program's; --cc the mingw gcc of that word size, which builds example/write_ao.c
-against the unzipped header and import library. Exits 0 when every case passed; prints one
-line per case."""
+--bits the program's; --cc the mingw gcc of that word size, which README.txt's gcc line names
+(it builds example/write_ao.c against the unzipped header and import library). On 32-bit a
+caller built with stdcall as its default (stdcall_caller.c, gcc -mrtd) writes too. Exits 0 when
+every case passed; prints one line per case."""
 
 import argparse
 import os
@@ -19,6 +21,7 @@ import sys
 import zipfile
 
 import harness
+import readme_commands
 import remoteio_header
 
 SIM_COM = harness.com("package_run_*", "sim")
@@ -75,29 +78,48 @@ def run_cases(h, sim, program, folder, bits):
 
 
 def run_example(h, prefix, sim, folder, cc):
-    """The zip's example, built as a caller of the library would build it, beside the DLL."""
-    exe = os.path.join(folder, "write_ao.exe")
-    built = subprocess.run([cc, "-std=c99", "-Wall", "-Werror", "-o", exe,
-                            os.path.join(folder, "example", "write_ao.c"), "-I", folder,
-                            os.path.join(folder, "remoteio.lib")], capture_output=True, text=True)
-    h.check("example/write_ao.c builds against the unzipped remoteio.h and remoteio.lib",
-            built.returncode == 0, built.stderr.strip()[-400:])
-    if built.returncode != 0:
+    """The zip's example, built and run by README.txt's command lines as written, in the
+    unzipped folder (gcc for the gcc it names), then run with other arguments beside the DLL."""
+    with open(os.path.join(folder, "README.txt"), errors="replace") as f:
+        lines = readme_commands.command_lines(f.read())
+    builds, runs = (readme_commands.lines_of(lines, name) for name in ("gcc", "write_ao"))
+    h.check("README.txt gives one command line for gcc and one that runs write_ao",
+            len(builds) == 1 and len(runs) == 1, f"{lines}")
+    if len(builds) != 1 or len(runs) != 1:
         return
+    exe = os.path.join(folder, "write_ao.exe")
+    built = subprocess.run([cc] + [readme_commands.local_path(word) for word in builds[0][1:]],
+                           cwd=folder, capture_output=True, text=True)
+    h.check(f"README.txt's line `{' '.join(builds[0])}` builds write_ao.exe against the "
+            "unzipped remoteio.h and remoteio.lib",
+            built.returncode == 0 and os.path.isfile(exe), built.stderr.strip()[-400:])
+    if built.returncode != 0 or not os.path.isfile(exe):
+        return
+    strict = subprocess.run([cc, "-std=c99", "-Wall", "-Wextra", "-Werror", "-fsyntax-only",
+                             "-I", folder, os.path.join(folder, "example", "write_ao.c")],
+                            capture_output=True, text=True)
+    h.check("example/write_ao.c compiles as C99 without a warning (-Wall -Wextra)",
+            strict.returncode == 0, strict.stderr.strip()[-400:])
     run = lambda name, *args: prefix.run(exe, *args, output=os.path.join(h.work, name),
                                          timeout=60)
 
-    code, lines = run("write_ao.out")
-    h.check(f"write_ao with its defaults writes 2.5 to module 03 channel 3 on COM{SIM_COM} "
-            "and prints each result",
-            code == 0 and sim.lands(3, 3, "2.5") and results_printed(lines, "0x1003, 3, 4, 2.5"),
-            f"exit {code}: {lines} {sim.channel(3, 3)}")
+    told = runs[0][1:]
+    code, printed = run("write_ao_readme.out", *told)
+    h.check(f"README.txt's line `{' '.join(runs[0])}` writes its value to its channel and "
+            "prints each result", code == 0 and len(told) == 5 and written(sim, printed, *told),
+            f"exit {code}: {printed} {sim.channel(3, 3)}")
 
     port = f"COM{SIM_COM}:,115200,N,8,1"
-    code, lines = run("write_ao_given.out", port, "3", "2", "4", "-1.25")
-    h.check("write_ao with the values given writes -1.25 to channel 2",
-            code == 0 and sim.lands(3, 2, "-1.25") and
-            results_printed(lines, "0x1003, 2, 4, -1.25"), f"exit {code}: {lines}")
+    given = (port, "3", "3", "4", "-1.25")
+    code, printed = run("write_ao_given.out", *given)
+    h.check("write_ao with the values given writes -1.25 to channel 3",
+            code == 0 and written(sim, printed, *given), f"exit {code}: {printed}")
+
+    code, printed = run("write_ao.out")
+    h.check(f"write_ao with its defaults writes 2.5 to module 03 channel 3 on COM{SIM_COM} "
+            "and prints each result",
+            code == 0 and written(sim, printed, f"COM{SIM_COM}:,115200,N,8,1", "3", "3", "4",
+                                  "2.5"), f"exit {code}: {printed} {sim.channel(3, 3)}")
 
     with open(os.path.join(folder, "remoteio.h")) as f:
         listed = {number: name for name, number, _ in remoteio_header.open_errors(f.read())}
@@ -113,6 +135,33 @@ def run_example(h, prefix, sim, folder, cc):
             code == 1 and f'uart_Open("{refused}") = 0' in lines and reason is not None and
             listed.get(number) == "ERROR_INVALID_FUNCTION" and
             not reason.group(2).startswith("("), f"exit {code}: {lines}")
+
+
+def written(sim, printed, port, address, channel, channels, value):
+    """Whether write_ao, given these arguments, printed its results and the value landed."""
+    slot = f"0x{int(address, 16) | 0x1000:X}"
+    return (results_printed(printed, f"{slot}, {channel}, {channels}, {value}") and
+            sim.lands(int(address, 16), int(channel), value))
+
+
+def run_stdcall_caller(h, prefix, sim, folder, cc):
+    """A 32-bit caller whose compiler calls stdcall by default (gcc -mrtd, as MSVC's /Gz)
+    calls the exports as remoteio.h pins them; optimised, so that a stack left wrong by a call
+    is not set right by a frame pointer."""
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stdcall_caller.c")
+    exe = os.path.join(folder, "stdcall_caller.exe")
+    built = subprocess.run([cc, "-mrtd", "-O2", "-std=c99", "-Wall", "-Werror", "-I", folder,
+                            "-o", exe, source, os.path.join(folder, "remoteio.lib")],
+                           capture_output=True, text=True)
+    h.check("a caller built with -mrtd builds against the unzipped remoteio.h and remoteio.lib",
+            built.returncode == 0, built.stderr.strip()[-400:])
+    if built.returncode != 0:
+        return
+    code, printed = prefix.run(exe, f"COM{SIM_COM}:,115200,N,8,1", "6.75",
+                               output=os.path.join(h.work, "stdcall_caller.out"), timeout=60)
+    h.check("the -mrtd caller writes 6.75 to channel 0, prints each result and returns",
+            code == 0 and results_printed(printed, "0x1003, 0, 4, 6.75") and
+            sim.lands(3, 0, "6.75"), f"exit {code}: {printed} {sim.channel(3, 0)}")
 
 
 def results_printed(lines, arguments):
@@ -149,6 +198,8 @@ def main():
     with h.with_module(SIM_COM, before_module_stops=stop_server) as (sim, program):
         run_cases(h, sim, program, folder, args.bits)
         run_example(h, prefix, sim, folder, args.cc)
+        if args.bits == 32:
+            run_stdcall_caller(h, prefix, sim, folder, args.cc)
     code = h.finish()
     if code == 0:  # the prefix of a run that passed is of no more use: its disk goes back
         shutil.rmtree(prefix.path, ignore_errors=True)

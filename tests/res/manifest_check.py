@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # Reads RemoteAO.exe's application manifest as Windows does: each section only under its exact
 # namespace, the supported systems only by their exact identifiers, and each element's values.
-"""tools/python manifest_check.py MANIFEST
+"""tools/python manifest_check.py MANIFEST VERSION
 
-MANIFEST is res/RemoteAO.manifest (resources_test holds the program's resource equal to it).
+MANIFEST is the build's RemoteAO.manifest, made from res/RemoteAO.manifest.in (resources_test
+holds the program's resource equal to it); VERSION the project's version.
 Prints one line per check; exits 0 when every check passed."""
 
 import re
@@ -59,6 +60,9 @@ def attributes(element):
 
 
 def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
     with open(sys.argv[1], "rb") as f:
         text = f.read()
     try:
@@ -77,9 +81,10 @@ def main():
           f"{root.tag} {root.attrib}")
 
     identity = attributes(only(root, (ASM_V1, "assemblyIdentity")))
-    check("the program's identity: a win32 assembly of a four-part version",
+    check(f"the program's identity: a win32 assembly of the project's version {sys.argv[2]}, "
+          "in four parts",
           identity is not None and identity.get("type") == "win32" and
-          identity.get("name") == "RemoteAO" and
+          identity.get("name") == "RemoteAO" and identity.get("version") == sys.argv[2] and
           re.fullmatch(r"\d{1,5}(\.\d{1,5}){3}", identity.get("version", "")) is not None,
           identity)
 

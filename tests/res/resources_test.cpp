@@ -17,6 +17,9 @@ namespace {
 
 constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);          // 0x0409
 constexpr WORD kChineseTw = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL); // 0x0404
+// The project's version (CMakeLists.txt), as the build gives it: four numbers.
+constexpr WORD kVersion[] = {REMOTEAO_VERSION};
+static_assert(std::size(kVersion) == 4);
 
 HMODULE Module() {
     static HMODULE module = LoadLibraryExW(REMOTEAO_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -266,10 +269,12 @@ TEST(Resources, VersionInformation) {
     ASSERT_LE(at + sizeof(VS_FIXEDFILEINFO), block.size());
     VS_FIXEDFILEINFO info;
     std::memcpy(&info, &block[at], sizeof info);
-    EXPECT_EQ(info.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(info.dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(info.dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(info.dwProductVersionLS, 0x00000001u);
+    const DWORD high = MAKELONG(kVersion[1], kVersion[0]); // major in the high word
+    const DWORD low = MAKELONG(kVersion[3], kVersion[2]);
+    EXPECT_EQ(info.dwFileVersionMS, high);
+    EXPECT_EQ(info.dwFileVersionLS, low);
+    EXPECT_EQ(info.dwProductVersionMS, high);
+    EXPECT_EQ(info.dwProductVersionLS, low);
     EXPECT_EQ(info.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(info.dwFileFlags, 0u);
     EXPECT_EQ(info.dwFileOS, 4u);
@@ -278,8 +283,12 @@ TEST(Resources, VersionInformation) {
     EXPECT_EQ(info.dwFileDateMS, 0u);
     EXPECT_EQ(info.dwFileDateLS, 0u);
 
-    EXPECT_EQ(VersionString(block, L"FileVersion"), L"1, 0, 0, 1");
-    EXPECT_EQ(VersionString(block, L"ProductVersion"), L"1, 0, 0, 1");
+    // The strings give the four numbers parted by a comma and a blank, as the script writes them.
+    const std::wstring text = std::to_wstring(kVersion[0]) + L", " + std::to_wstring(kVersion[1]) +
+                              L", " + std::to_wstring(kVersion[2]) + L", " +
+                              std::to_wstring(kVersion[3]);
+    EXPECT_EQ(VersionString(block, L"FileVersion"), text);
+    EXPECT_EQ(VersionString(block, L"ProductVersion"), text);
     EXPECT_EQ(VersionString(block, L"OriginalFilename"), L"RemoteAO.exe");
     EXPECT_EQ(VersionString(block, L"LegalTrademarks"), L"");
     for (const wchar_t* key :

@@ -1,5 +1,5 @@
 // A recording fake of the device library: remembers every call and answers uart_Open with a
-// handle chosen by the test (0 to make the port fail).
+// handle chosen by the test (0 to make the port fail) and pac_WriteAO with its result.
 #pragma once
 
 #include "device_library.h"
@@ -20,6 +20,7 @@ struct DeviceCall {
 class RecordingDevice : public DeviceLibrary {
 public:
     RIO_HANDLE openResult = reinterpret_cast<RIO_HANDLE>(0x5A);
+    int writeResult = RIO_OK;
     std::vector<DeviceCall> calls;
 
     RIO_HANDLE Open(const char* portOpenString) override {
@@ -29,7 +30,7 @@ public:
     int WriteAO(RIO_HANDLE port, int slot, short channel, short totalChannels,
                 float value) override {
         calls.push_back({"write", "", port, slot, channel, totalChannels, value});
-        return 0;
+        return writeResult;
     }
     int Close(RIO_HANDLE port) override {
         calls.push_back({"close", "", port});

@@ -43,10 +43,11 @@ protected:
     std::wstring Text(int id) const { return ControlText(Item(id)); }
     void SetText(int id, const wchar_t* text) const { ::SetWindowTextW(Item(id), text); }
 
-    // A real click in the middle of a control.
-    void ClickOn(int id) const {
+    // A real click in the middle of a control of the dialog (of the fixture's, unless told).
+    void ClickOn(int id) const { ClickOn(dlg, id); }
+    static void ClickOn(const CDialog& dialog, int id) {
         RECT r;
-        ::GetWindowRect(Item(id), &r);
+        ::GetWindowRect(dialog.GetDlgItem(id), &r);
         SendClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     void ClickCaptionOk() const {
@@ -55,18 +56,20 @@ protected:
         const RECT b = CaptionOkButton::ButtonRect(dlg.m_hWnd);
         SendClickAt({frame.left + (b.left + b.right) / 2, frame.top + (b.top + b.bottom) / 2});
     }
-    void ExpectOneBox(const wchar_t* text) const {
+    // Exactly one box, in the system's one form, owned by the dialog (the fixture's, unless told).
+    void ExpectOneBox(const std::wstring& text) const { ExpectOneBox(dlg, text); }
+    void ExpectOneBox(const CDialog& dialog, const std::wstring& text) const {
         ASSERT_EQ(catcher.boxes.size(), 1u);
         const CaughtBox& box = catcher.boxes[0];
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.caption, L"dialog_tests");
         EXPECT_EQ(box.icon, MessageBoxCatcher::ExclamationIcon());
         EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-        EXPECT_EQ(box.owner, dlg.m_hWnd);
+        EXPECT_EQ(box.owner, dialog.m_hWnd);
         EXPECT_TRUE(box.ownerDisabled); // modal to the dialog
         ASSERT_EQ(app.boxes.size(), 1u);
         EXPECT_EQ(app.boxes[0].type, UINT(MB_OK));
-        EXPECT_EQ(app.boxes[0].activeWindow, dlg.m_hWnd);
+        EXPECT_EQ(app.boxes[0].activeWindow, dialog.m_hWnd);
     }
 
     void ExpectWrite(const char* portOpenString, int slot, short channel, short total,

@@ -37,15 +37,16 @@ TEST_F(MainDialog, NotificationsFromItsControlsAreDiscardedWhileAnExchangeShowsI
                         [&] {
                             ExpectOneBox(L"Please enter a positive integer.");
                             EXPECT_EQ(callsWhileShown, 0u);
-                            // After the exchange the same click runs the write (its exchange
-                            // refuses the baud rate again, and the write goes on).
+                            // After the exchange the same click runs the write, once the
+                            // baud rate passes.
                             catcher.whileShown = nullptr;
                             catcher.boxes.clear();
+                            SetText(IDC_EDIT_BAUD_RATE, L"9600");
                             ClickOn(IDC_BUTTON_WRITE_AO);
                         },
                         [&] {
-                            ASSERT_EQ(catcher.boxes.size(), 1u);
-                            ExpectWrite("COM2:,115200,N,8,1", 0x1003, 3, 4, 0.0f);
+                            EXPECT_TRUE(catcher.boxes.empty());
+                            ExpectWrite("COM2:,9600,N,8,1", 0x1003, 3, 4, 0.0f);
                             PressKey(VK_ESCAPE);
                         }});
     EXPECT_EQ(result, IDCANCEL);

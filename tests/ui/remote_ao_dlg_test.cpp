@@ -1,6 +1,7 @@
 // Tests of the main dialog, driven with real messages through its modal loop, with real
 // message boxes caught as they appear and a recording device library behind the write.
 #include "main_dialog_fixture.h"
+#include "write_command.h"
 
 #include <string>
 #include <vector>
@@ -172,7 +173,7 @@ TEST_F(MainDialog, OkWithAnInvalidFieldShowsItsMessageSelectsItAndStaysOpen) {
     }
 }
 
-TEST_F(MainDialog, ARefusedValueLeavesValueBaudRateAndChannelAndTheWriteStillRuns) {
+TEST_F(MainDialog, ARefusedValueLeavesValueBaudRateAndChannelAndNothingIsWritten) {
     auto isDefault = [&] {
         return (::GetWindowLongW(Item(IDC_BUTTON_WRITE_AO), GWL_STYLE) & BS_TYPEMASK) ==
                BS_DEFPUSHBUTTON;
@@ -194,7 +195,7 @@ TEST_F(MainDialog, ARefusedValueLeavesValueBaudRateAndChannelAndTheWriteStillRun
     });
     steps.push_back([&] {
         ExpectOneBox(L"Please enter a number.");
-        ExpectWrite("COM2:,115200,N,8,1", 0x101F, 3, 8, 0.0f);
+        EXPECT_TRUE(device.calls.empty());
         EXPECT_EQ(FocusedControlId(dlg.m_hWnd), IDC_EDIT_AO_VALUE);
         EXPECT_EQ(EditSelection(Item(IDC_EDIT_AO_VALUE)), std::make_pair(0, 3));
         // The default border left the button with the focus.
@@ -212,22 +213,24 @@ TEST_F(MainDialog, ARefusedValueLeavesValueBaudRateAndChannelAndTheWriteStillRun
 }
 
 // Presses in a row. An accepted field keeps its text as typed, and a 31-character text is read
-// whole. A refused field keeps the value of the press before, not 0, and ends the exchange, so
-// the fields after it keep theirs as well (the channel comes after the baud rate).
+// whole. A refused field ends the press with nothing written; it keeps the value of the press
+// before, not 0, and ends the exchange, so the fields after it keep theirs as well (the channel
+// comes after the baud rate); the next press that passes writes them all.
 TEST_F(MainDialog, TextsStayAsTypedAndARefusedFieldKeepsTheValuesOfThePressBefore) {
     const std::wstring baud31 = std::wstring(27, L'0') + L"9600";
     struct Press {
         std::wstring total, value, baud, channel;
-        const wchar_t* message; // nullptr: every field accepted
-        const char* portOpenString;
-        short writtenChannel, writtenTotal;
-        float writtenValue;
+        const wchar_t* message;     // nullptr: every field accepted, and the write made
+        const char* portOpenString; // the write, or the settings the members then hold
+        short heldChannel, heldTotal;
+        float heldValue;
     } const presses[] = {
         {L" 5 ", L"3.14159265", baud31, L"6", nullptr, "COM2:,9600,N,8,1", 6, 5, 3.14159265f},
         {L"7", L"abc", L"19200", L"7", L"Please enter a number.", "COM2:,9600,N,8,1", 6, 7,
          3.14159265f},
         {L"8", L"1e3", L"abc", L"9", L"Please enter a positive integer.", "COM2:,9600,N,8,1", 6, 8,
          1000.0f},
+        {L"8", L"1e3", L"19200", L"9", nullptr, "COM2:,19200,N,8,1", 9, 8, 1000.0f},
     };
     std::vector<DialogStep> steps;
     for (const Press& p : presses) {
@@ -241,11 +244,18 @@ TEST_F(MainDialog, TextsStayAsTypedAndARefusedFieldKeepsTheValuesOfThePressBefor
         steps.push_back([&] {
             SCOPED_TRACE(testing::Message()
                          << "value \"" << p.value << "\", baud rate \"" << p.baud << "\"");
-            if (p.message != nullptr)
+            if (p.message != nullptr) {
                 ExpectOneBox(p.message);
-            else
+                EXPECT_TRUE(device.calls.empty());
+            } else {
                 EXPECT_TRUE(catcher.boxes.empty());
-            ExpectWrite(p.portOpenString, 0x1003, p.writtenChannel, p.writtenTotal, p.writtenValue);
+                ExpectWrite(p.portOpenString, 0x1003, p.heldChannel, p.heldTotal, p.heldValue);
+            }
+            EXPECT_EQ(BuildPortOpenString(2, dlg.m_dwBaudRate).data(),
+                      std::string(p.portOpenString));
+            EXPECT_EQ(dlg.m_nChannel, p.heldChannel);
+            EXPECT_EQ(dlg.m_nTotalChannels, p.heldTotal);
+            EXPECT_EQ(dlg.m_fAoValue, p.heldValue);
             EXPECT_EQ(Text(IDC_EDIT_TOTAL_CHANNELS), p.total);
             EXPECT_EQ(Text(IDC_EDIT_AO_VALUE), p.value);
             EXPECT_EQ(Text(IDC_EDIT_BAUD_RATE), p.baud);
@@ -285,25 +295,6 @@ TEST_F(MainDialog, AZeroHandleGivesOneOpenComErrorAndNoWriteOrClose) {
                                                EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
                                                PressKey(VK_ESCAPE);
                                            }});
-    EXPECT_EQ(result, IDCANCEL);
-}
-
-TEST_F(MainDialog, ARefusedFieldAndThenAPortThatDoesNotOpenGiveBothMessagesInThatOrder) {
-    device.openResult = nullptr;
-    const INT_PTR result =
-        RunDialog(dlg, {[&] {
-                            SetText(IDC_EDIT_CHANNEL, L"abc");
-                            ClickOn(IDC_BUTTON_WRITE_AO);
-                        },
-                        [&] {
-                            std::vector<std::wstring> texts;
-                            for (const CaughtBox& box : catcher.boxes)
-                                texts.push_back(box.text);
-                            EXPECT_EQ(texts, (std::vector<std::wstring>{L"Please enter an integer.",
-                                                                        L"Open Com Error"}));
-                            EXPECT_EQ(device.calls.size(), 1u); // the open alone
-                            PressKey(VK_ESCAPE);
-                        }});
     EXPECT_EQ(result, IDCANCEL);
 }
 

@@ -1,6 +1,7 @@
 // remoteio.dll called from many threads at once, under Wine against four simulated modules:
 // one handle shared, one port opened by many, one port each, a port waiting on its module while
-// another works, a close during a write, and the waiters of a handle whose entry is reused.
+// another works, a close during a write, and a write queued on a handle whose entry is reused.
+#include "lock_gate.h"
 #include "thread_environment.h"
 
 #include <gtest/gtest.h>
@@ -192,44 +193,57 @@ TEST_F(Threads, CloseDuringAWriteWaitsForItThenCloses) {
               (std::map<std::pair<int, int>, int>{{{2, 30001}, 1}}));
 }
 
-TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
-    // Writers queue on a handle behind a silent write; the handle is closed and its entry taken
-    // by another port. Each waiter is served before the close or refused, and none of them
-    // writes to the other port's module. A fresh copy of the library runs it: its table knows
-    // neither port, so the other port takes the first free entry, the one the handle named (the
-    // program's own library remembers each port's entry, to keep the line's frame gap).
-    constexpr int kWaiters = 3, kBase = 40000;
+TEST_F(Threads, AWriteQueuedOnAHandleNeverReachesTheNextPortOfItsEntry) {
+    // A write queues on a handle behind a silent write; meanwhile the handle is closed and its
+    // entry taken by another port, and only then does the queued write get its turn. It is
+    // refused and writes nothing. The lock gate holds it at the door of the first lock it
+    // enters that the open did not enter (its entry's transaction lock; the open enters the
+    // table lock only) until the other port's first write is done, so whatever the write does
+    // before that lock it does while the handle is still open, on every run. A fresh copy of
+    // the library runs it: its table knows neither port, so the other port takes the first free
+    // entry, the one the handle named (the program's own library remembers each port's entry,
+    // to keep the line's frame gap).
+    constexpr int kBase = 40000;
     const Module& first = m_modules[2];
     const Module& next = m_modules[3];
-    const std::string copy = threads::LibraryCopy("remoteio-waiters.dll");
+    const std::string copy = threads::LibraryCopy("remoteio-queued.dll");
     const HMODULE library = copy.empty() ? nullptr : LoadLibraryA(copy.c_str());
     ASSERT_NE(library, nullptr);
     const auto open = threads::Export<decltype(&uart_Open)>(library, "uart_Open");
     const auto write = threads::Export<decltype(&pac_WriteAO)>(library, "pac_WriteAO");
     const auto close = threads::Export<decltype(&uart_Close)>(library, "uart_Close");
     ASSERT_TRUE(open != nullptr && write != nullptr && close != nullptr);
-    const RIO_HANDLE port = open(OpenString(first.com).c_str());
-    ASSERT_NE(port, nullptr);
     const long long bytes = threads::StateNumber(first, "bytes");
-    int silent = 0, closed = 0, nextWrite = 0;
-    int waiters[kWaiters] = {};
-    RIO_HANDLE reused = nullptr;
-    threads::RunTogether(2 + kWaiters, [&](std::size_t thread) {
-        if (thread == 0) {
-            silent = write(port, kSilentSlot, 0, 4, 1.0f);
-            return;
-        }
-        if (!Received(first, bytes, 13))
-            return;
-        if (thread == 1) {
-            closed = close(port);
-            reused = open(OpenString(next.com).c_str());
-            nextWrite = reused == nullptr ? 1 : write(reused, kSlot, 3, 4, kBase + 999.0f);
-        } else {
-            const int waiter = static_cast<int>(thread) - 2;
-            waiters[waiter] = write(port, kSlot, 3, 4, static_cast<float>(kBase + waiter));
-        }
-    });
+    int silent = 0, queued = 0, closed = 0, nextWrite = 0;
+    bool held = false;
+    RIO_HANDLE port = nullptr, reused = nullptr;
+    {
+        threads::LockGate gate(library);
+        ASSERT_TRUE(gate.Installed());
+        ASSERT_TRUE(gate.Learn([&] { port = open(OpenString(first.com).c_str()); }));
+        ASSERT_NE(port, nullptr);
+        threads::RunTogether(3, [&](std::size_t thread) {
+            if (thread == 0) {
+                silent = write(port, kSilentSlot, 0, 4, 1.0f);
+                return;
+            }
+            // The silent write's request is on the line: it holds the port's lock.
+            const bool requested = Received(first, bytes, 13);
+            if (thread == 1) {
+                gate.HoldThisThread();
+                queued = write(port, kSlot, 3, 4, kBase + 1.0f);
+                return;
+            }
+            held = requested && gate.Reached();
+            if (held) {
+                closed = close(port);
+                reused = open(OpenString(next.com).c_str());
+                nextWrite = reused == nullptr ? 1 : write(reused, kSlot, 3, 4, kBase + 999.0f);
+            }
+            gate.Release();
+        });
+    }
+    ASSERT_TRUE(held) << "the queued write never came to the gate";
     ASSERT_NE(reused, nullptr);
     // The same entry (a handle's low four bits), now of the other port.
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reused) & 15,
@@ -240,15 +254,8 @@ TEST_F(Threads, WaitersOfAClosedHandleNeverReachItsEntrysNextPort) {
     EXPECT_EQ(silent, RIO_ERR_NO_REPLY);
     EXPECT_EQ(closed, RIO_OK);
     EXPECT_EQ(nextWrite, RIO_OK);
-    std::map<std::pair<int, int>, int> served;
-    for (int waiter = 0; waiter < kWaiters; ++waiter) {
-        SCOPED_TRACE(waiter);
-        EXPECT_TRUE(waiters[waiter] == RIO_OK || waiters[waiter] == RIO_ERR_BAD_HANDLE)
-            << waiters[waiter];
-        if (waiters[waiter] == RIO_OK)
-            served[{3, kBase + waiter}] = 1;
-    }
-    EXPECT_EQ(threads::Landed(first, kBase, kBase + 1000), served);
+    EXPECT_EQ(queued, RIO_ERR_BAD_HANDLE);
+    EXPECT_EQ(threads::Landed(first, kBase, kBase + 1000), (std::map<std::pair<int, int>, int>{}));
     EXPECT_EQ(threads::Landed(next, kBase, kBase + 1000),
               (std::map<std::pair<int, int>, int>{{{3, kBase + 999}, 1}}));
 }

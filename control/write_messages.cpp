@@ -1,0 +1,144 @@
+// The texts a press shows the operator: the table from each result of pac_WriteAO to what
+// happened and what to check, and the "Write AO Error" text built around those words.
+#include "write_messages.h"
+
+#include <iterator>
+
+namespace {
+
+struct ResultEntry {
+    int result;
+    const char* words; // ASCII, widened when shown: half the bytes of a wide literal
+};
+
+// Every result remoteio.h lists, but the exception replies (below).
+constexpr ResultEntry kResultWords[] = {
+    {RIO_ERR_BAD_HANDLE, "The library did not know the port it was given: press again"},
+    {RIO_ERR_BAD_SLOT,
+     "The library takes module addresses 01 to F7 only: correct the address (hexadecimal)"},
+    {RIO_ERR_BAD_CHANNEL, "The library refuses the channel: channels count from 0, so the last "
+                          "is one below Total Channels; check the channel and Total Channels"},
+    {RIO_ERR_SEND,
+     "The request could not be sent on the port: check the serial port and its adapter"},
+    {RIO_ERR_NO_REPLY,
+     "No reply from the module: check the module's power, its address and the baud rate"},
+    {RIO_ERR_BAD_CRC, "The reply came garbled (wrong checksum): check the cable and the baud rate"},
+    {RIO_ERR_WRONG_ADDRESS, "Another module answered: check the address, and that no two modules "
+                            "on the line share one"},
+    {RIO_ERR_WRONG_FUNCTION, "The module answered another kind of request: check that it is an "
+                             "analog output module and that no other master uses the line"},
+    {RIO_ERR_WRONG_ECHO, "The module confirmed other registers than were written: check that it "
+                         "is an analog output module of this kind"},
+    {RIO_ERR_SHORT_REPLY,
+     "The reply broke off part way: check the cable, its connections and the baud rate"},
+    {RIO_ERR_GARBAGE, "More came back than a reply holds, noise on the line: check the cable, "
+                      "its shield and its termination"},
+    {RIO_ERR_RECEIVE,
+     "The port failed while the reply was read: check the serial port and its adapter"},
+    {RIO_ERR_CLOSE, "The port could not be closed cleanly: check the serial port and its adapter"},
+};
+
+// The standard meanings of the Modbus exception codes 1 to 6, and what to check for each.
+constexpr const char* kExceptionWords[] = {
+    "illegal function: check that it is an analog output module",
+    "illegal data address: check the channel and Total Channels",
+    "illegal data value: check the value and the module's output range",
+    "server device failure: check the module",
+    ("acknowledge, the module is still carrying the request out: check the output before "
+     "pressing again"),
+    "server device busy: press again when the module is free",
+};
+
+// The words of an exception reply: its number, then its meaning or the manual.
+constexpr const char* kException = "The module refused the write with Modbus exception ";
+constexpr const char* kOtherException = ": see the module's manual";
+// A result the library should never give.
+constexpr const char* kUnknownResult =
+    "The library gave a result this program does not know: check remoteio.dll";
+
+// The highest exception code a reply can carry (one byte).
+constexpr int kLastExceptionCode = 255;
+
+// Appends value's digits in base 10 ('-' before a negative value) or 16 (upper case), at least
+// minDigits of them.
+void AppendNumber(std::wstring& text, long long value, unsigned base = 10,
+                  std::size_t minDigits = 1) {
+    wchar_t digits[24];
+    wchar_t* const end = digits + std::size(digits);
+    wchar_t* first = end;
+    auto magnitude = static_cast<unsigned long long>(value);
+    if (value < 0)
+        magnitude = 0ull - magnitude;
+    do {
+        first -= 1;
+        *first = L"0123456789ABCDEF"[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0 || static_cast<std::size_t>(end - first) < minDigits);
+    if (value < 0)
+        *--first = L'-';
+    text.append(first, end);
+}
+
+void AppendAscii(std::wstring& text, const char* ascii) {
+    for (; *ascii != '\0'; ++ascii)
+        text += static_cast<wchar_t>(*ascii);
+}
+
+} // namespace
+
+std::wstring ResultWords(int result) {
+    std::wstring words;
+    for (const ResultEntry& entry : kResultWords) {
+        if (entry.result == result) {
+            AppendAscii(words, entry.words);
+            return words;
+        }
+    }
+    if (result > RIO_ERR_EXCEPTION_BASE || result < RIO_ERR_EXCEPTION_BASE - kLastExceptionCode)
+        return words;
+    const int code = RIO_ERR_EXCEPTION_BASE - result;
+    AppendAscii(words, kException);
+    AppendNumber(words, code);
+    if (code >= 1 && code <= static_cast<int>(std::size(kExceptionWords))) {
+        AppendAscii(words, ", ");
+        AppendAscii(words, kExceptionWords[code - 1]);
+    } else {
+        AppendAscii(words, kOtherException);
+    }
+    return words;
+}
+
+std::wstring WriteAoErrorText(int result, const WriteSettings& settings) {
+    std::wstring text;
+    AppendAscii(text, "Write AO Error: module ");
+    AppendNumber(text, static_cast<std::uint16_t>(ReadModuleAddress(settings.address)), 16, 2);
+    AppendAscii(text, ", channel ");
+    AppendNumber(text, settings.channel);
+    AppendAscii(text, " of ");
+    AppendNumber(text, settings.totalChannels);
+    AppendAscii(text, ", on COM");
+    AppendNumber(text, settings.portIndex);
+    AppendAscii(text, " at ");
+    AppendNumber(text, settings.baudRate);
+    AppendAscii(text, " baud. ");
+    const std::wstring words = ResultWords(result);
+    if (words.empty())
+        AppendAscii(text, kUnknownResult);
+    text += words;
+    AppendAscii(text, " (");
+    AppendNumber(text, result);
+    AppendAscii(text, ").");
+    return text;
+}
+
+std::wstring PressMessage(const WriteReport& report, const WriteSettings& settings) {
+    switch (report.outcome) {
+    case WriteOutcome::OpenFailed:
+        return kOpenComError;
+    case WriteOutcome::WriteFailed:
+        return WriteAoErrorText(report.result, settings);
+    case WriteOutcome::Written:
+        break;
+    }
+    return L"";
+}

@@ -1,0 +1,23 @@
+// The texts a press shows the operator: "Open Com Error" for a port that does not open, and
+// "Write AO Error" with the words of its one table, from each result of pac_WriteAO.
+#pragma once
+
+#include "write_command.h"
+
+#include <string>
+
+// The text the operator is shown when the port does not open.
+constexpr const wchar_t* kOpenComError = L"Open Com Error";
+
+// What happened and what to check, for one result of the library: "" for RIO_OK and for a
+// result that remoteio.h does not list. A Modbus exception is named by its number and, for
+// 1 to 6, its standard meaning.
+std::wstring ResultWords(int result);
+
+// "Write AO Error: module 03, channel 3 of 4, on COM2 at 115200 baud. <words> (<result>)."
+// The module address is the one read from the address text, in hexadecimal.
+std::wstring WriteAoErrorText(int result, const WriteSettings& settings);
+
+// The one message of a press: "" for a write that landed, "Open Com Error", or the write's
+// error text.
+std::wstring PressMessage(const WriteReport& report, const WriteSettings& settings);
