@@ -21,20 +21,26 @@ import harness
 FACE, POINTS = "MS Shell Dlg 2", "8"
 # Room for the dialog at 192 DPI (about 1100 x 620 pixels).
 SCREEN = "2048x1536"
-DPI_KEYS = (r"HKCU\Control Panel\Desktop",
-            r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts")
+DPI_KEYS = (r"HKEY_CURRENT_USER\Control Panel\Desktop",
+            r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current"
+            r"\Software\Fonts")
 # How far a scaled length may be from the 96-DPI one times DPI / 96: units round to whole
 # pixels at each DPI, so a few pixels on small lengths, a few percent on long ones.
 TOLERANCE_PIXELS, TOLERANCE_SHARE = 3, 0.03
 
 
 def set_dpi(h, dpi):
-    """Sets the prefix's DPI and stops its server, so the next program starts with it."""
-    for key in DPI_KEYS:
-        subprocess.run([harness.WINE_RUN, h.prefix.path, "reg", "add", key, "/v", "LogPixels",
-                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], check=True, timeout=60,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+    """Sets the prefix's DPI, with its windows unmanaged (no window manager runs: Wine places
+    them itself), in one run of regedit, and stops its server, so the next program starts
+    with it."""
+    sections = [f"[{key}]\r\n\"LogPixels\"=dword:{dpi:08x}\r\n" for key in DPI_KEYS]
+    sections.append("[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n\"Managed\"=\"N\"\r\n")
+    settings = os.path.join(h.work, f"dpi-{dpi}.reg")
+    with open(settings, "w", newline="") as reg:
+        reg.write("REGEDIT4\r\n\r\n" + "\r\n".join(sections))
+    subprocess.run([harness.WINE_RUN, h.prefix.path, "regedit", "/S", settings], check=True,
+                   timeout=60, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     server_down(h.prefix.path)
 
 
@@ -251,10 +257,6 @@ def main():
             subprocess.run([caption_test.PREFIX_SCRIPT, "create", args.prefix, "x11"],
                            check=True, timeout=120, stdin=subprocess.DEVNULL, stdout=log,
                            stderr=subprocess.STDOUT)
-        subprocess.run([harness.WINE_RUN, h.prefix.path, "reg", "add",
-                        r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
-                       check=True, timeout=60, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         seen = {}
         for looked in sorted({96, dpi}):
             try:
