@@ -16,7 +16,8 @@ class PeerFiles:
     def __init__(self, work, name):
         self.folder = None
         if os.path.isdir(MEMORY) and os.access(MEMORY, os.W_OK):
-            self.folder = tempfile.mkdtemp(prefix=f"remoteao-{name}-", dir=MEMORY)
+            _drop_orphans()
+            self.folder = tempfile.mkdtemp(prefix=f"remoteao-{os.getpid()}-{name}-", dir=MEMORY)
         self.placed = []
 
     def place(self, path):
@@ -46,3 +47,13 @@ class PeerFiles:
         self.placed = []
         if self.folder is not None:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def _drop_orphans():
+    """Removes the memory folders of harness processes that ended without stopping their peers
+    (killed): each folder is named after the process that made it."""
+    for entry in os.listdir(MEMORY):
+        parts = entry.split("-")
+        if (len(parts) > 2 and parts[0] == "remoteao" and parts[1].isdigit() and
+                not os.path.exists(f"/proc/{parts[1]}")):
+            shutil.rmtree(os.path.join(MEMORY, entry), ignore_errors=True)
