@@ -13,11 +13,24 @@ function(remoteao_add_windows_program name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} project_warnings)
 endfunction()
 
-# remoteao_use_remoteio(TARGET): links remoteio.dll's import library and copies the DLL beside
-# the program after each build, where the loader looks first.
+# remoteao_use_remoteio(TARGET): links remoteio.dll's import library and puts the DLL beside the
+# program, where the loader looks first. One target per folder copies it there (remoteio_in_...),
+# and every program of that folder depends on it: no two build steps write one file.
 function(remoteao_use_remoteio target)
     target_link_libraries(${target} PRIVATE remoteio)
-    add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:remoteio>
-                $<TARGET_FILE_DIR:${target}>)
+    get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+    if(NOT folder)
+        get_target_property(folder ${target} BINARY_DIR)
+    endif()
+    file(RELATIVE_PATH name ${CMAKE_BINARY_DIR} ${folder})
+    string(MAKE_C_IDENTIFIER "remoteio_in_${name}" copy)
+    if(NOT TARGET ${copy})
+        add_custom_command(OUTPUT ${folder}/remoteio.dll
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:remoteio> ${folder}
+            DEPENDS $<TARGET_FILE:remoteio>
+            COMMENT "remoteio.dll into ${name}")
+        add_custom_target(${copy} DEPENDS ${folder}/remoteio.dll)
+        add_dependencies(${copy} remoteio)
+    endif()
+    add_dependencies(${target} ${copy})
 endfunction()

@@ -8,8 +8,10 @@ FUZZ_BUILD=build/fuzz
 build_fuzzers() {
     mkdir -p build
     CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DREMOTEAO_FUZZ=ON >"$FUZZ_BUILD.configure.log" 2>&1 ||
+        -DREMOTEAO_FUZZ=ON >"$FUZZ_BUILD.configure.log" 2>&1 || {
         fail_with_log "$FUZZ_BUILD.configure.log"
+        return 1
+    }
     cmake --build "$FUZZ_BUILD" --target fuzzers -j "$JOBS"
 }
 

@@ -22,6 +22,8 @@ import subprocess
 import sys
 import time
 
+from peer_files import PeerFiles
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"
 WINE_RUN = os.path.join(ROOT, "tests", "wine", "run")
@@ -74,7 +76,8 @@ PORTS = [
     ("bench/run", "bench", 26, "late", "prompt responder answering 20 to 60 ms late, every "
      "50th past the timeout"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
-    ("package_run_*", "package", 2, "sim", "simulated module (03, 4 channels); a fresh prefix"),
+    ("package_run_*", "package", 2, "sim",
+     "simulated module (03, 4 channels); a fresh prefix, removed when the test passes"),
     ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
 ]
 
@@ -235,22 +238,26 @@ def _answer_promptly():
 
 class Peer:
     """A peer of sim/ on a pseudo-terminal at WORK/NAME-line, its output in WORK/NAME.log (or
-    on output); started once its link (and its state file, if any) exists."""
+    on output) and its state, if any (state: the peer's option and the file), as the files that
+    peer_files places in memory; started once its link (and its state file) exists."""
 
     def __init__(self, work, name, script, *args, state=None, output=None):
         self.link = os.path.join(work, f"{name}-line")
-        self.state = state
-        for stale in (self.link, state):
-            if stale and os.path.lexists(stale):
-                os.unlink(stale)
+        if os.path.lexists(self.link):
+            os.unlink(self.link)
+        self.files = PeerFiles(work, name)
+        self.state = None
+        if state is not None:
+            option, self.state = state
+            args += (option, self.files.place(self.state))
         self.log_path = os.path.join(work, f"{name}.log")
-        self.log = open(self.log_path, "a") if output is None else None
+        self.log = open(self.files.place(self.log_path), "a") if output is None else None
         self.process = subprocess.Popen(
             [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args],
             stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             preexec_fn=_answer_promptly)
         if not wait_until(lambda: os.path.exists(self.link) and
-                          (state is None or os.path.exists(state)),
+                          (self.state is None or os.path.exists(self.state)),
                           gave_up=lambda: self.process.poll() is not None):
             self.stop()
             raise RuntimeError(f"{name} did not start; see {self.log_path}")
@@ -283,13 +290,13 @@ class Peer:
         if self.log:
             self.log.close()
             self.log = None
+        self.files.keep()
 
 
 def simulated_module(work, name="sim", modules=("03:4",), output=None):
     args = [part for module in modules for part in ("--module", module)]
-    state = os.path.join(work, f"{name}-state")
-    return Peer(work, name, "remoteao_sim.py", *args, "--state", state, state=state,
-                output=output)
+    return Peer(work, name, "remoteao_sim.py", *args,
+                state=("--state", os.path.join(work, f"{name}-state")), output=output)
 
 
 def fault_peer(work, name="fault"):
@@ -298,9 +305,9 @@ def fault_peer(work, name="fault"):
 
 def prompt_module(work, name, delay_ms=0, held=()):
     """held: ("04", FILE) makes the requests to module 04 wait for FILE to exist."""
-    stats = os.path.join(work, f"{name}.stats")
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
-                "--stats", stats, *(["--held", ":".join(held)] if held else []), state=stats)
+                *(["--held", ":".join(held)] if held else []),
+                state=("--stats", os.path.join(work, f"{name}.stats")))
 
 
 def holders(terminal, prefix):

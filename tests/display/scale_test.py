@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-# The real RemoteAO.exe drawn by Wine's X11 driver on an Xvfb of its own at 96, 120, 144 and 192
-# DPI: the dialog and its controls scale with the DPI, every label's text fits, nothing overlaps.
-"""scale_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
+# The real RemoteAO.exe drawn by Wine's X11 driver on an Xvfb of its own at one DPI beside 96 DPI:
+# the dialog and its controls scale with the DPI, every label's text fits, nothing overlaps.
+"""scale_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe --dpi N
 
-P is a prefix of this test's own, set up for X11; each case sets its DPI (LogPixels in both
-places Wine reads it) and starts the program anew. The caption OK's text is found on the screen
+P is a prefix of this test's own, set up for X11; the program runs at 96 DPI and then at N
+(LogPixels in both places Wine reads it), started anew at each, and what it shows at N is held
+against what it showed at 96 (N = 96 looks once). The caption OK's text is found on the screen
 and must lie centred inside the button's face. DIR keeps a screenshot at each DPI
 (dialog-DPI.png). Exits 0 when every case passed."""
 
@@ -16,25 +17,30 @@ import time
 import caption_test
 import harness
 
-DPIS = (96, 120, 144, 192)
 # The face the dialog's "System" is drawn with, in which aodriver measures the texts.
 FACE, POINTS = "MS Shell Dlg 2", "8"
 # Room for the dialog at 192 DPI (about 1100 x 620 pixels).
 SCREEN = "2048x1536"
-DPI_KEYS = (r"HKCU\Control Panel\Desktop",
-            r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts")
+DPI_KEYS = (r"HKEY_CURRENT_USER\Control Panel\Desktop",
+            r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current"
+            r"\Software\Fonts")
 # How far a scaled length may be from the 96-DPI one times DPI / 96: units round to whole
 # pixels at each DPI, so a few pixels on small lengths, a few percent on long ones.
 TOLERANCE_PIXELS, TOLERANCE_SHARE = 3, 0.03
 
 
 def set_dpi(h, dpi):
-    """Sets the prefix's DPI and stops its server, so the next program starts with it."""
-    for key in DPI_KEYS:
-        subprocess.run([harness.WINE_RUN, h.prefix.path, "reg", "add", key, "/v", "LogPixels",
-                        "/t", "REG_DWORD", "/d", str(dpi), "/f"], check=True, timeout=60,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+    """Sets the prefix's DPI, with its windows unmanaged (no window manager runs: Wine places
+    them itself), in one run of regedit, and stops its server, so the next program starts
+    with it."""
+    sections = [f"[{key}]\r\n\"LogPixels\"=dword:{dpi:08x}\r\n" for key in DPI_KEYS]
+    sections.append("[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n\"Managed\"=\"N\"\r\n")
+    settings = os.path.join(h.work, f"dpi-{dpi}.reg")
+    with open(settings, "w", newline="") as reg:
+        reg.write("REGEDIT4\r\n\r\n" + "\r\n".join(sections))
+    subprocess.run([harness.WINE_RUN, h.prefix.path, "regedit", "/S", settings], check=True,
+                   timeout=60, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     server_down(h.prefix.path)
 
 
@@ -240,7 +246,8 @@ def check_row(h, dpi, seen, base):
 
 
 def main():
-    args = harness.operator_arguments()
+    args = harness.operator_arguments("dpi")
+    dpi = int(args.dpi)
     os.makedirs(args.work, exist_ok=True)
     xvfb, display = caption_test.start_xvfb(args.work, SCREEN)
     os.environ["DISPLAY"] = display
@@ -250,20 +257,14 @@ def main():
             subprocess.run([caption_test.PREFIX_SCRIPT, "create", args.prefix, "x11"],
                            check=True, timeout=120, stdin=subprocess.DEVNULL, stdout=log,
                            stderr=subprocess.STDOUT)
-        subprocess.run([harness.WINE_RUN, h.prefix.path, "reg", "add",
-                        r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
-                       check=True, timeout=60, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         seen = {}
-        for dpi in DPIS:
+        for looked in sorted({96, dpi}):
             try:
-                seen[dpi] = look(h, dpi)
+                seen[looked] = look(h, looked)
             except Exception as error:  # noqa: BLE001 - reported as the case's failure
-                h.check(f"{dpi} DPI: the dialog was looked at", False, str(error))
-        if 96 in seen:
-            for dpi in DPIS:
-                if dpi in seen:
-                    check_row(h, dpi, seen[dpi], seen[96])
+                h.check(f"{looked} DPI: the dialog was looked at", False, str(error))
+        if 96 in seen and dpi in seen:
+            check_row(h, dpi, seen[dpi], seen[96])
     finally:
         server_down(args.prefix)
         harness.stop(xvfb)

@@ -44,14 +44,18 @@ namespace {
 HWND g_dialog = nullptr;
 DWORD g_process = 0;
 
+// The program's dialog once it shows, polled for up to 40 s: a program started in a fresh
+// prefix on a busy machine (a 32-bit one as WoW64 above all) can take many seconds to come up.
 HWND FindDialog(const std::wstring& title) {
-    for (int i = 0; i < 200; ++i) {
+    const ULONGLONG deadline = GetTickCount64() + 40000;
+    for (;;) {
         HWND found = FindWindowW(L"#32770", title.c_str());
         if (found != nullptr && IsWindowVisible(found))
             return found;
+        if (GetTickCount64() > deadline)
+            return nullptr;
         Sleep(50);
     }
-    return nullptr;
 }
 
 std::wstring Text(HWND window) {

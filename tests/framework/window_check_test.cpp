@@ -5,8 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
+
+// GoogleTest hands a death test's report from the child to the parent through a file in the
+// temp folder: where that folder takes no bytes (a full disk), every report reads as empty.
+// "" when a file there takes a few, else what the system says (ERROR_DISK_FULL's text).
+std::string TempFolderRefusal() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t path[MAX_PATH + 1] = {};
+    DWORD error = ERROR_SUCCESS;
+    if (::GetTempPathW(MAX_PATH + 1, folder) == 0 ||
+        ::GetTempFileNameW(folder, L"chk", 0, path) == 0) {
+        error = ::GetLastError();
+    } else {
+        const HANDLE file = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                          FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const char bytes[4096] = {};
+        DWORD written = 0;
+        if (file == INVALID_HANDLE_VALUE ||
+            !::WriteFile(file, bytes, sizeof bytes, &written, nullptr) || written != sizeof bytes)
+            error = ::GetLastError();
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        ::DeleteFileW(path);
+    }
+    if (error == ERROR_SUCCESS)
+        return "";
+    char text[256] = {};
+    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                     text, sizeof text, nullptr);
+    return "error " + std::to_string(error) + ": " + text;
+}
 
 // A window of its own that is destroyed at once: the handle then names no window.
 HWND GoneWindow() {
@@ -31,6 +62,9 @@ TEST(WindowCheckDeathTest, EachWrapperWithoutALiveWindowStopsAtTheCall) {
     };
     // The place (the wrapper's file and line) and the condition.
     const char* const report = "cwnd\\.\\w+\\(\\d+\\): .*check failed: ::IsWindow\\(m_hWnd\\)";
+    const std::string refusal = TempFolderRefusal();
+    ASSERT_EQ(refusal, "") << "the temp folder, through which each death's report comes, takes "
+                              "no file";
     const HWND gone = GoneWindow();
     ASSERT_FALSE(::IsWindow(gone));
     for (std::size_t i = 0; i < std::size(calls); ++i) {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # Tests of the harness itself: the control ids it reads from res/resource.h, the COM table the
-# guide prints, and the COM mapping that refuses a prefix whose Wine server is not running.
+# guide prints, the COM mapping that refuses a prefix whose Wine server is not running, and the
+# peers' files, kept in memory while they serve.
 """Native tests of tools/harness.py (tools/python harness_test.py)."""
 
 import os
@@ -100,6 +101,24 @@ class NotReadyPrefix(unittest.TestCase):
         self.assertEqual(result.returncode, 2, result.stdout)
         self.assertIn(f"Wine prefix {self.path} is not up", result.stdout)
         self.assertFalse(os.path.exists(ran))
+
+
+class PeerFiles(unittest.TestCase):
+    def test_a_peer_writes_in_memory_and_leaves_its_files_in_the_work_folder(self):
+        with tempfile.TemporaryDirectory() as work:
+            sim = harness.simulated_module(work)
+            try:
+                kept = {path: os.path.realpath(path) for path in (sim.state, sim.log_path)}
+                for path, target in kept.items():
+                    self.assertTrue(target.startswith("/dev/shm/"), f"{path} -> {target}")
+                self.assertTrue(harness.wait_until(lambda: "simulated module" in sim.text()))
+            finally:
+                sim.stop()
+            for path, target in kept.items():
+                self.assertFalse(os.path.islink(path), path)
+                self.assertFalse(os.path.exists(target), target)
+            self.assertIn("simulated module stopped", sim.text())
+            self.assertIn((3, 3), harness.read_state(sim.state)["channels"])
 
 
 if __name__ == "__main__":

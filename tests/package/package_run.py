@@ -15,6 +15,7 @@ every case passed; prints one line per case."""
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import zipfile
@@ -199,7 +200,10 @@ def main():
         run_example(h, prefix, sim, folder, args.cc)
         if args.bits == 32:
             run_stdcall_caller(h, prefix, sim, folder, args.cc)
-    return h.finish()
+    code = h.finish()
+    if code == 0:  # the prefix of a run that passed is of no more use: its disk goes back
+        shutil.rmtree(prefix.path, ignore_errors=True)
+    return code
 
 
 if __name__ == "__main__":
