@@ -71,7 +71,7 @@ def late_rows(results, build):
     late = results.get("late_soak")
     if not late or not late["rows"]:
         return []
-    spec, rows = results["late"], late["rows"]
+    setup, rows = results["late"], late["rows"]
     results_seen = [row["result"] for row in rows]
     failures = sum(1 for x in results_seen if x != 0)
     runs, run = [], 0
@@ -83,11 +83,11 @@ def late_rows(results, build):
              if rows[i]["result"] != 0 and rows[i + 1]["result"] == 0]
     normal = [rows[i + 1]["cycle"] for i in range(len(rows) - 1)
               if rows[i]["result"] == 0 and rows[i + 1]["result"] == 0]
-    command = (f"`wine {build}/bench/press_cycle.exe \"COM{spec['com']}:,115200,N,8,1\" 0x1003 "
+    command = (f"`wine {build}/bench/press_cycle.exe \"COM{setup['com']}:,115200,N,8,1\" 0x1003 "
                f"3 4 2.5 {late['presses']}` at `sim/prompt_module.py --delay-ms "
-               f"{spec['delay_ms']} --late-every {spec['every']} --late-ms {spec['late_ms']}`")
-    out = [(f"Soak at a late module ({spec['delay_ms'].replace(':', ' to ')} ms, every "
-            f"{spec['every']}th answer {spec['late_ms']} ms late, past the {report.REPLY_TIMEOUT_MS} ms "
+               f"{setup['delay_ms']} --late-every {setup['every']} --late-ms {setup['late_ms']}`")
+    out = [(f"Soak at a late module ({setup['delay_ms'].replace(':', ' to ')} ms, every "
+            f"{setup['every']}th answer {setup['late_ms']} ms late, past the {report.REPLY_TIMEOUT_MS} ms "
             f"timeout): {late['presses']} presses; failed writes (codes) / answers past the "
             f"timeout", f"{failures} ({', '.join(f'{c}: {n}' for c, n in sorted(codes.items()))})"
             f" / {late['late']}", f"{late['late']} late answers", f"{failures / max(1, late['late']):.3f}",
