@@ -189,8 +189,8 @@ class Bench:
         stats = os.path.join(self.work, "late.stats")
         peer = self.peer("late", harness.Peer(
             self.work, "late", "prompt_module.py", "--module", "03", "--delay-ms", LATE_DELAY_MS,
-            "--late-every", str(LATE_EVERY), "--late-ms", str(LATE_MS), "--stats", stats,
-            state=stats))
+            "--late-every", str(LATE_EVERY), "--late-ms", str(LATE_MS),
+            state=("--stats", stats)))
         rows = self.press_cycles("late", SLOT, self.args.late_presses, None)
         state = lambda: {k: int(v) for k, v in harness.read_state(peer.state).items()
                          if k in ("requests", "answered", "late")}
