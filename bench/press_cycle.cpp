@@ -3,6 +3,7 @@
 // Prints one line per cycle (open, write, close and whole cycle in µs, the result), then the
 // process's CPU time (user and kernel, µs) over the loop.
 //   press_cycle PORT_OPEN_STRING SLOT CHANNEL TOTAL_CHANNELS VALUE CYCLES [one-handle]
+#include "process_cpu.h"
 #include "remoteio.h"
 
 #include <windows.h>
@@ -18,18 +19,6 @@ LARGE_INTEGER g_frequency;
 double Microseconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
     return static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 /
            static_cast<double>(g_frequency.QuadPart);
-}
-
-// The process's user and kernel time so far, in µs.
-double ProcessCpuUs() {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return 0;
-    const auto ticks = [](const FILETIME& t) {
-        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 |
-                                   t.dwLowDateTime);
-    };
-    return (ticks(kernel) + ticks(user)) / 10; // 100 ns units
 }
 
 } // namespace

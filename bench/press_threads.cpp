@@ -8,6 +8,7 @@
 // writes back to back through the line code on one open port with no frame gap (each write on
 // a fresh line state): the line's own turnaround, for the quiet a responder times. Prints one
 // line per write: its time in µs and the result.
+#include "process_cpu.h"
 #include "remoteio.h"
 
 #include "port_settings.h"
@@ -139,19 +140,6 @@ int PressTogether(const char* how, const Steps& steps, const char* part,
     }
     CloseHandle(go);
     return failures;
-}
-
-// The process's user and kernel time so far, in µs.
-double ProcessCpuUs() {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
-        return 0;
-    const auto us = [](const FILETIME& t) {
-        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 |
-                                   t.dwLowDateTime) /
-               10;
-    };
-    return us(kernel) + us(user);
 }
 
 // Writes back to back through the bare line code on one port; failures.
