@@ -24,6 +24,8 @@ PORTS = [
     ("remoteio_wine_tests", "tests", 12, "fault", "fault peer"),
     ("remoteio_wine_tests", "tests", 13, "unmapped", "nothing"),
     ("remoteio_wine_tests", "tests", 14, "not-a-port", "a plain file"),
+    ("remoteio_wine_tests", "tests", 27, "paced-fault",
+     "fault peer, paced at the rate the port is set to"),
     ("remoteio_thread_tests", "tests", 15, "sim-1", "simulated module (03:4), the first of four"),
     ("remoteio_thread_tests", "tests", 16, "sim-2", "simulated module (03:4)"),
     ("remoteio_thread_tests", "tests", 17, "sim-3", "simulated module (03:4)"),
