@@ -55,6 +55,8 @@ PORTS = [
     ("bench/run", "bench", 25, "quiet", "prompt responder timing the quiet before each request"),
     ("bench/run", "bench", 26, "late", "prompt responder answering 20 to 60 ms late, every "
      "50th past the timeout"),
+    ("bench/run", "bench", 30, "paced", "prompt responder paced at the rate the port is set to, "
+     "answering after 10 ms"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim",
      "simulated module (03, 4 channels); a fresh prefix, removed when the test passes"),
