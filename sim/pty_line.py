@@ -94,8 +94,8 @@ class PtyLine:
             return b""
         try:
             return os.read(self.master, 4096)
-        except OSError:  # EIO while the far end is not open: nothing to read
-            time.sleep(max(0.0, timeout))
+        except OSError:  # EIO while the far end is not open: nothing to read (waited out,
+            time.sleep(max(0.0, timeout))  # as a paced wait would spin on it)
             return b""
 
     def _receive(self, timeout):
@@ -113,10 +113,10 @@ class PtyLine:
     def settings(self):
         """(baud, parity N/E/O, data bits, stop bits) as the far end last set them.
 
-        Read on our own descriptor of the slave (the master shows the speed, not the rest).
-        Linux clears the parity bit of a pseudo-terminal on every tcsetattr (and forces 8 data
-        bits), but keeps the odd flag and the input flags: Wine sets the input parity check
-        with a parity, so that check tells a parity the far end asked for."""
+        Read on our own descriptor of the slave (Linux answers the same on the master). Linux
+        clears the parity bit of a pseudo-terminal on every tcsetattr (and forces 8 data bits),
+        but keeps the odd flag and the input flags: Wine sets the input parity check with a
+        parity, so that check tells a parity the far end asked for."""
         iflag, _, cflag, _, _, ospeed, _ = termios.tcgetattr(self._slave)
         with_parity = cflag & termios.PARENB or iflag & termios.INPCK
         parity = "N" if not with_parity else "O" if cflag & termios.PARODD else "E"
