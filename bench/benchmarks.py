@@ -3,8 +3,8 @@
 # at 115200 and 9600 baud, the press on sixteen threads and ports at once beside one, a press
 # with no module, start-up beside bare dialogs (A B A B ... in rounds), wire bytes, the quiet
 # before each request and the CPU a loop takes, writes back to back on a line paced at 115200,
-# 9600 and 1200 baud, the soak, the soak at a late module, the footprint. Figures only: nothing here passes or fails on time. bench/report.py writes them
-# into BENCHMARKS.md.
+# 9600 and 1200 baud, the soak, the soak at a late module, the footprint. Figures only: nothing
+# here passes or fails on time. bench/report.py writes them into BENCHMARKS.md.
 """tools/python benchmarks.py --build DIR --work DIR --output FILE [--rounds N] [--cycles N]
                               [--mbpoll-calls N] [--soak-presses N] [--late-presses N]
                               [--quiet-writes N] [--paced-writes N] [--fuzz-log FILE]"""
@@ -189,7 +189,8 @@ class Bench:
 
     def paced(self):
         """For each rate, the cycles (ms) of writes back to back through one handle at a paced
-        responder, but the first (no frame gap before it), and what the responder got."""
+        responder, but the first (no frame gap before it); a responder that did not answer
+        every request is noted."""
         peer = self.peer("paced", harness.prompt_module(self.work, "paced", PACED_DELAY_MS,
                                                         paced=True))
         runs = []
