@@ -17,7 +17,8 @@
   11 confirms 250 ms late when the value is negative, else at once
   12 confirms 500 ms late when the value is negative, else at once
   19 confirms 190 ms after the request is in (inside the 200 ms a module is allowed)
-  26 confirms 260 ms after the request is in (outside it)
+  23 confirms 230 ms after the request is in (outside it: at 1200 baud its reply is cut short)
+  30 confirms 300 ms after the request is in (far outside it: not one byte in time at 1200)
 
 Any other address is confirmed. --paced moves the bytes at the rate the port was set to (the
 late ones' delays then count from the request's last byte as it would arrive on a real line),
@@ -59,7 +60,8 @@ def answer(request):
         0x11: [(0.25 if negative else 0, confirm)],
         0x12: [(0.5 if negative else 0, confirm)],
         0x19: [(0.19, confirm)],
-        0x26: [(0.26, confirm)],
+        0x23: [(0.23, confirm)],
+        0x30: [(0.3, confirm)],
     }
     return faults.get(module, [(0, confirm)])
 

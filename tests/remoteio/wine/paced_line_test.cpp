@@ -12,16 +12,19 @@ namespace {
 
 TEST(PacedLine, AtTwelveHundredBaudTheModulesAllowanceHolds) {
     ASSERT_TRUE(PeersGiven()) << kNoPeers;
-    // The paced peer answers modules 19 and 26 that long after the request's last byte is in;
-    // the reply then takes its own 67 ms on the line, as the request took 109 ms before it.
+    // The paced peer answers modules 19, 23 and 30 that long after the request's last byte is
+    // in (108 ms after it was handed over); each reply byte then takes 8.3 ms on the line. The
+    // reply timeout is 376 ms from the handover: the request's 109 ms, the module's 200, the
+    // reply's 67. Each outcome is 10 ms or more from the moment that would change it.
     struct Case {
         const char* what;
         int module;
         int result;
     };
     const Case cases[] = {
-        {"answering 190 ms after the request, inside the 200 ms allowed", 0x19, RIO_OK},
-        {"answering 260 ms after the request, outside them", 0x26, RIO_ERR_NO_REPLY},
+        {"answering 190 ms after the request: its reply in at 365 ms", 0x19, RIO_OK},
+        {"answering 230 ms after: 4 bytes in at 376 ms, the rest after", 0x23, RIO_ERR_SHORT_REPLY},
+        {"answering 300 ms after: its first byte at 417 ms", 0x30, RIO_ERR_NO_REPLY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
