@@ -410,6 +410,49 @@ TEST(DialogTemplate, SystemBecomesTheFaceAskedForAndEveryUnitIsScaled) {
     EXPECT_EQ(ExStyleOf(captionOk, false), DWORD(WS_EX_APPWINDOW));
 }
 
+// Each unit scaled to the nearest whole unit, not cut down: at 3/2 across and 5/4 down every
+// unit of IDD_ODD_UNITS lands on a half or above. The dialog manager maps each unit (x, y,
+// cx, cy) to pixels by itself, so the dialog and its controls are exactly those units' pixels.
+TEST(DialogTemplate, OddUnitsAreScaledToTheNearestUnit) {
+    const SystemFace face = {L"MS Shell Dlg 2", {3, 5}, {2, 4}};
+    const SIZE dialogUnits = {152, 54}; // 101 x 43: 151.5 x 53.75
+    const struct Scaled {
+        int id;
+        RECT units; // x, y, cx, cy
+    } controls[] = {
+        {IDC_TEST_EDIT, {8, 9, 50, 18}},   // 5, 7, 33, 14: 7.5, 8.75, 49.5, 17.5
+        {IDC_TEST_EDIT2, {11, 4, 17, 13}}, // 7, 3, 11, 10: 10.5, 3.75, 16.5, 12.5
+    };
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    DialogTemplate loaded;
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_ODD_UNITS, face, loaded));
+    ASSERT_TRUE(loaded.faceReplaced);
+    HWND window = ::CreateDialogIndirectParamW(
+        module, reinterpret_cast<LPCDLGTEMPLATEW>(loaded.words.data()), nullptr, IdleDialogProc, 0);
+    ASSERT_NE(window, nullptr);
+    auto pixels = [&](RECT units) {
+        ::MapDialogRect(window, &units);
+        return units;
+    };
+    RECT client;
+    ::GetClientRect(window, &client);
+    const RECT size = pixels({0, 0, dialogUnits.cx, dialogUnits.cy});
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+    for (const Scaled& control : controls) {
+        SCOPED_TRACE(testing::Message() << "control " << control.id);
+        RECT r;
+        ::GetWindowRect(::GetDlgItem(window, control.id), &r);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        const RECT expected = pixels(control.units);
+        EXPECT_EQ(r.left, expected.left);
+        EXPECT_EQ(r.top, expected.top);
+        EXPECT_EQ(r.right - r.left, expected.right);
+        EXPECT_EQ(r.bottom - r.top, expected.bottom);
+    }
+    ::DestroyWindow(window);
+}
+
 TEST(DialogTemplate, ATemplateCutShortIsRefused) {
     const HMODULE module = ::GetModuleHandleW(nullptr);
     for (const UINT id : {IDD_CUT_CAPTION, IDD_CUT_FACE, IDD_CUT_ITEMS}) {
