@@ -453,6 +453,40 @@ TEST(DialogTemplate, OddUnitsAreScaledToTheNearestUnit) {
     ::DestroyWindow(window);
 }
 
+// Where "System" is replaced (under Wine it is a raster face), the dialog keeps the layout of
+// 8-point System at 96 DPI, base units 8 x 16 (two pixels a unit each way), times DPI / 96:
+// the face's own base units are measured as the dialog manager takes them, from a font of the
+// height it makes for 8 points.
+TEST(DialogTemplate, AReplacedSystemKeepsTheLayoutOfEightPointSystem) {
+    const SystemFace face = SystemFaceReplacement();
+    ASSERT_NE(face.name, nullptr);
+    HDC screen = ::GetDC(nullptr);
+    ASSERT_NE(screen, nullptr);
+    const SIZE dpi = {::GetDeviceCaps(screen, LOGPIXELSX), ::GetDeviceCaps(screen, LOGPIXELSY)};
+    ::ReleaseDC(nullptr, screen);
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    DialogTemplate loaded;
+    ASSERT_TRUE(LoadDialogTemplate(module, IDD_ODD_UNITS, face, loaded));
+    HWND window = ::CreateDialogIndirectParamW(
+        module, reinterpret_cast<LPCDLGTEMPLATEW>(loaded.words.data()), nullptr, IdleDialogProc, 0);
+    ASSERT_NE(window, nullptr);
+    // Each edge within two pixels: a unit rounded once by the scaling and once to pixels.
+    auto nearly = [](LONG pixels, int systemUnits, LONG perInch) {
+        return std::abs(pixels - ::MulDiv(2 * systemUnits, perInch, 96)) <= 2;
+    };
+    RECT client;
+    ::GetClientRect(window, &client);
+    EXPECT_TRUE(nearly(client.right, 101, dpi.cx)) << client.right << " at " << dpi.cx << " DPI";
+    EXPECT_TRUE(nearly(client.bottom, 43, dpi.cy)) << client.bottom << " at " << dpi.cy << " DPI";
+    RECT edit;
+    ::GetWindowRect(::GetDlgItem(window, IDC_TEST_EDIT), &edit);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&edit), 2);
+    EXPECT_TRUE(nearly(edit.left, 5, dpi.cx) && nearly(edit.top, 7, dpi.cy) &&
+                nearly(edit.right, 5 + 33, dpi.cx) && nearly(edit.bottom, 7 + 14, dpi.cy))
+        << edit.left << "," << edit.top << "," << edit.right << "," << edit.bottom;
+    ::DestroyWindow(window);
+}
+
 TEST(DialogTemplate, ATemplateCutShortIsRefused) {
     const HMODULE module = ::GetModuleHandleW(nullptr);
     for (const UINT id : {IDD_CUT_CAPTION, IDD_CUT_FACE, IDD_CUT_ITEMS}) {
