@@ -167,5 +167,6 @@ class PeerFiles(unittest.TestCase):
                     process.kill()
                     process.wait(timeout=30)
 
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

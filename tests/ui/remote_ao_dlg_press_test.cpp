@@ -1,5 +1,6 @@
 // Tests of how a press of "Write AO(float)" ends, through the real dialog and its modal loop:
-// a refused field ends it with nothing opened, a failed write shows one box saying why.
+// a refused field ends it with nothing opened, a failed write shows one box saying why, a
+// failing close adds nothing.
 #include "main_dialog_fixture.h"
 #include "start_settings.h"
 #include "write_messages.h"
