@@ -1,7 +1,8 @@
 // The wait until a due time on fake systems: one whose pauses last whole 15.6 ms ticks, one
-// whose pauses end at the next tick (often early), one with a fine timer; and the lateness a
-// pause teaches.
+// whose pauses end at the next tick (often early), one with a fine timer; the lateness a pause
+// teaches, and how that lateness comes down again after one late pause.
 #include "line_clock.h"
+#include "pause_lateness.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,57 @@ TEST(LineClock, ThePauseLatenessIsLearnt) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(LearnLatenessUs(c.estimateUs, c.askedUs, c.lastedUs, kLimit), c.learntUs);
     }
+}
+
+// A fine timer whose pauses last what was asked plus 300 us, but one of them 4 ms more, and
+// whose lateness is learnt as the library learns it.
+class LearningTimer : public LineClock {
+public:
+    std::uint64_t spunUs = 0;
+    bool nextPauseLate = false;
+
+    void Pass(std::uint64_t us) { m_now += us; }
+    std::uint64_t NowUs() override { return m_now; }
+    void Pause(std::uint32_t us) override {
+        const std::uint64_t lasted = us + (nextPauseLate ? 4300 : 300);
+        nextPauseLate = false;
+        m_now += lasted;
+        m_lateness.Learn(us, lasted, m_now);
+    }
+    std::uint32_t PauseLatenessUs() override { return m_lateness.Us(m_now); }
+    void YieldTimeSlice() override {
+        m_now += 20;
+        spunUs += 20;
+    }
+
+private:
+    std::uint64_t m_now = 1'000'000'000;
+    PauseLateness m_lateness{1000, 4000};
+};
+
+TEST(LineClock, OneLatePauseDoesNotMakeEveryGapASpin) {
+    LearningTimer timer;
+    // Gaps of 1750 us, each after a request's 1.1 ms on the line; the spin's share of each.
+    const auto gapSpin = [&timer] {
+        timer.Pass(1100);
+        const std::uint64_t spunBefore = timer.spunUs;
+        WaitUntil(timer, timer.NowUs() + 1750);
+        return static_cast<double>(timer.spunUs - spunBefore) / 1750;
+    };
+    for (int gap = 0; gap < 20; ++gap)
+        gapSpin();
+    EXPECT_LT(gapSpin(), 0.5) << "before the late pause";
+    timer.nextPauseLate = true;
+    WaitUntil(timer, timer.NowUs() + 20'000);
+    ASSERT_GE(timer.PauseLatenessUs(), 1750u) << "the late pause teaches a lateness past the gap";
+    EXPECT_GT(gapSpin(), 0.9) << "right after it the gaps are spun";
+    double lastSpin = 0;
+    for (int gap = 0; gap < 1000; ++gap) {
+        const double spin = gapSpin();
+        if (gap >= 900)
+            lastSpin += spin / 100;
+    }
+    EXPECT_LT(lastSpin, 0.25) << "the spin's share of the last hundred of a thousand gaps";
 }
 
 } // namespace
