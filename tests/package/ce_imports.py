@@ -20,6 +20,7 @@ import subprocess
 import sys
 
 import harness
+import package_check
 
 LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "windows_ce_functions.txt")
 # The C run time's DLL (CE's coredll has its own C run time) and our own library.
@@ -84,16 +85,9 @@ def imported_by_code(nm, objects):
 
 
 def image_imports(objdump, image):
-    """{name: DLL} of an image's import tables (objdump -p)."""
-    imports, dll = {}, None
-    for line in run(objdump, "-p", image).splitlines():
-        if line.strip().startswith("DLL Name:"):
-            dll = line.split(":", 1)[1].strip().lower()
-        elif line[:1].strip():
-            dll = None
-        elif dll and re.match(r"^\s+[0-9a-f]+\s+\d+\s+\w+$", line):
-            imports[line.split()[-1]] = dll
-    return imports
+    """{name: DLL} of an image's import tables."""
+    tables = package_check.imported_names(package_check.objdump(objdump, "-p", image))
+    return {name: dll for dll, names in tables.items() for name in names}
 
 
 def main():
