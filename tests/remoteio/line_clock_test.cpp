@@ -123,17 +123,31 @@ TEST(LineClock, ThePauseLatenessIsLearnt) {
     }
 }
 
-// A fine timer whose pauses last what was asked plus 300 us, but one of them 4 ms more, and
-// whose lateness is learnt as the library learns it.
+// A fine timer whose pauses last what was asked plus overrunUs, one of them 4 ms more if told,
+// and whose lateness is learnt as the library learns it.
 class LearningTimer : public LineClock {
 public:
+    explicit LearningTimer(std::uint32_t overrunUs) : m_overrunUs(overrunUs) {}
+
     std::uint64_t spunUs = 0;
     bool nextPauseLate = false;
 
-    void Pass(std::uint64_t us) { m_now += us; }
+    // A gap of 1750 us after a request's 1.1 ms on the line: the share of it spun, and how far
+    // past its due time it ended.
+    struct Gap {
+        double spun;
+        std::uint64_t lateUs;
+    };
+    Gap WaitGap() {
+        m_now += 1100;
+        const std::uint64_t spunBefore = spunUs, due = m_now + 1750;
+        WaitUntil(*this, due);
+        return {static_cast<double>(spunUs - spunBefore) / 1750, m_now - due};
+    }
+
     std::uint64_t NowUs() override { return m_now; }
     void Pause(std::uint32_t us) override {
-        const std::uint64_t lasted = us + (nextPauseLate ? 4300 : 300);
+        const std::uint64_t lasted = us + m_overrunUs + (nextPauseLate ? 4000 : 0);
         nextPauseLate = false;
         m_now += lasted;
         m_lateness.Learn(us, lasted, m_now);
@@ -145,33 +159,37 @@ public:
     }
 
 private:
+    std::uint32_t m_overrunUs;
     std::uint64_t m_now = 1'000'000'000;
     PauseLateness m_lateness{1000, 4000};
 };
 
 TEST(LineClock, OneLatePauseDoesNotMakeEveryGapASpin) {
-    LearningTimer timer;
-    // Gaps of 1750 us, each after a request's 1.1 ms on the line; the spin's share of each.
-    const auto gapSpin = [&timer] {
-        timer.Pass(1100);
-        const std::uint64_t spunBefore = timer.spunUs;
-        WaitUntil(timer, timer.NowUs() + 1750);
-        return static_cast<double>(timer.spunUs - spunBefore) / 1750;
-    };
+    LearningTimer timer(300);
     for (int gap = 0; gap < 20; ++gap)
-        gapSpin();
-    EXPECT_LT(gapSpin(), 0.5) << "before the late pause";
+        timer.WaitGap();
+    EXPECT_LT(timer.WaitGap().spun, 0.5) << "before the late pause";
     timer.nextPauseLate = true;
     WaitUntil(timer, timer.NowUs() + 20'000);
     ASSERT_GE(timer.PauseLatenessUs(), 1750u) << "the late pause teaches a lateness past the gap";
-    EXPECT_GT(gapSpin(), 0.9) << "right after it the gaps are spun";
-    double lastSpin = 0;
+    EXPECT_GT(timer.WaitGap().spun, 0.9) << "right after it the gaps are spun";
+    double lastSpun = 0;
     for (int gap = 0; gap < 1000; ++gap) {
-        const double spin = gapSpin();
+        const double spun = timer.WaitGap().spun;
         if (gap >= 900)
-            lastSpin += spin / 100;
+            lastSpun += spun / 100;
     }
-    EXPECT_LT(lastSpin, 0.25) << "the spin's share of the last hundred of a thousand gaps";
+    EXPECT_LT(lastSpun, 0.25) << "the spin's share of the last hundred of a thousand gaps";
+}
+
+TEST(LineClock, ALatenessThatIsRealIsKept) {
+    // Every pause ends 3 ms late: the gaps are spun, and only the pause now and then that
+    // tries whether the estimate may come down ends late.
+    LearningTimer timer(3000);
+    int lateGaps = 0;
+    for (int gap = 0; gap < 1000; ++gap)
+        lateGaps += timer.WaitGap().lateUs > 100 ? 1 : 0;
+    EXPECT_LE(lateGaps, 20) << "of a thousand gaps, those that ended more than 100 us late";
 }
 
 } // namespace
