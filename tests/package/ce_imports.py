@@ -53,14 +53,16 @@ def linked_objects(map_path, build):
     found = set()
     with open(map_path, errors="replace") as f:
         for line in f:
-            match = re.match(r"^ \.\S+\s+0x[0-9a-f]+\s+0x[0-9a-f]+ (\S+)$", line)
+            # " .section  address  size  file", or its last part on a line of its own
+            match = re.match(r"^ (?:\.\S+)?\s+0x[0-9a-f]+\s+0x[0-9a-f]+ (\S+)$", line)
             if not match:
                 continue
             name = match.group(1)
             member = re.fullmatch(r"(.+)\(([^()]+)\)", name)
             path, inside = (member.group(1), member.group(2)) if member else (name, None)
             full = os.path.realpath(os.path.join(build, path))
-            if full.startswith(os.path.realpath(build) + os.sep) and os.path.exists(full):
+            ours = full.startswith(os.path.realpath(build) + os.sep) and os.path.exists(full)
+            if ours and not full.endswith(".res"):  # compiled resources hold no code
                 found.add((full, inside))
     return sorted(found, key=lambda entry: (entry[0], entry[1] or ""))
 
