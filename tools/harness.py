@@ -24,6 +24,7 @@ import time
 
 from harness_tables import (CONTROLS, PORTS, PREFIXES, com, controls, ports_table,  # noqa: F401
                             resource_ids)
+import prefix_ports
 from peer_files import PeerFiles
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -72,8 +73,9 @@ class Prefix:
     """A Wine prefix of the project: its COM mapping and its programs (output always to files:
     Wine's background processes would hold a pipe of ours open long after)."""
 
-    def __init__(self, path):
+    def __init__(self, path, settle_seconds=60):
         self.path = os.path.abspath(path)
+        self.settle_seconds = settle_seconds  # how long a mapping waits for the prefix to settle
 
     def server_runs(self):
         """Whether the prefix's wineserver runs: it works in a folder named after the prefix's
@@ -93,15 +95,25 @@ class Prefix:
         return False
 
     def check_ready(self):
-        """Raises PrefixNotReady unless the prefix is made and its server runs: a server that
-        starts after the mapping lays the prefix's COM ports out anew and drops it, and the
-        program then finds no port."""
+        """Raises PrefixNotReady unless the prefix is made, its server and services run and
+        their mount manager has laid out its COM ports (it waits up to settle_seconds for the
+        last two): a mapping made before the layout is dropped by it, and the program then
+        finds no port."""
+        seconds = self.settle_seconds
         up = f"bring it up first: tests/wine/prefix up {self.path} (tools/wtest does)"
         if not os.path.exists(os.path.join(self.path, ".remoteao-ready")):
             raise PrefixNotReady(f"Wine prefix {self.path} is not made; {up}")
         if not self.server_runs():
             raise PrefixNotReady(f"Wine prefix {self.path} is not up (its wineserver does not "
                                  f"run), so a COM port mapped now would be dropped; {up}")
+        # No giving up when the server is not seen: it is not, for a moment, while it starts.
+        if wait_until(lambda: prefix_ports.services_run(self.path) and
+                      not prefix_ports.unlaid(self.path), seconds):
+            return
+        waited = (f"its mount manager to lay out {', '.join(prefix_ports.unlaid(self.path))}"
+                  if prefix_ports.services_run(self.path) else "its services (services.exe)")
+        raise PrefixNotReady(f"Wine prefix {self.path} has not settled: waited {seconds} s for "
+                             f"{waited}, so a COM port mapped now would be dropped; {up}")
 
     def map(self, number, target):
         """Maps COM<number> to target (in a ready prefix only: check_ready), or unmaps it

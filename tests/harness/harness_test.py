@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Tests of the harness itself: the control ids it reads from res/resource.h, the COM table the
-# guide prints, the COM mapping that refuses a prefix whose Wine server is not running, and the
-# peers' files, kept in memory while they serve and removed after a killed run.
+# guide prints, the COM mapping that refuses a prefix whose Wine server or services do not run,
+# and the peers' files, kept in memory while they serve and removed after a killed run.
 """Native tests of tools/harness.py (tools/python harness_test.py)."""
 
 import os
@@ -57,7 +57,8 @@ class NotReadyPrefix(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory()
         self.path = self.folder.name
         self.env = dict(os.environ, WINEPREFIX=self.path)
-        self.prefix = harness.Prefix(self.path)
+        # Nothing here starts services: a mapping waits for them only a second.
+        self.prefix = harness.Prefix(self.path, settle_seconds=1)
         self.device = os.path.join(self.path, "dosdevices", "com11")
         os.makedirs(os.path.dirname(self.device))
 
@@ -70,7 +71,7 @@ class NotReadyPrefix(unittest.TestCase):
     def made(self):
         open(os.path.join(self.path, ".remoteao-ready"), "w").close()
 
-    def test_mapping_needs_a_made_prefix_whose_server_runs(self):
+    def test_mapping_needs_a_made_prefix_whose_server_and_services_run(self):
         with self.assertRaisesRegex(harness.PrefixNotReady, "is not made"):
             self.prefix.map(11, "/dev/null")
         self.made()
@@ -83,8 +84,11 @@ class NotReadyPrefix(unittest.TestCase):
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         self.assertTrue(harness.wait_until(self.prefix.server_runs, seconds=30))
-        self.prefix.map(11, "/dev/null")
-        self.assertEqual(os.readlink(self.device), "/dev/null")
+        # A server alone: the services that lay the COM ports out (and drop the mapping) are
+        # yet to start.
+        with self.assertRaisesRegex(harness.PrefixNotReady, r"services \(services.exe\)"):
+            self.prefix.map(11, "/dev/null")
+        self.assertFalse(os.path.lexists(self.device))
 
         subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30)
         self.assertTrue(harness.wait_until(lambda: not self.prefix.server_runs(), seconds=30))

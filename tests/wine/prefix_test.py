@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 # The copies tests/wine/prefix makes of the clone's template: Wine's program files shared with
-# it, the registry and every other file their own, so a change in a copy never reaches it.
+# it, the registry and every other file their own, so a change in a copy never reaches it; and a
+# COM port mapped while a fresh copy comes up, which the copy's start must not drop.
 """prefix_test.py --work DIR [--arch win64|win32]
 
 Makes two copies of the template of the word size (null driver and X11) in DIR, changes the
-null one's registry and checks that the template and the other copy keep theirs. Exits 0 when
-every case passed."""
+null one's registry and checks that the template and the other copy keep theirs. Then maps a
+COM port of a third copy as soon as its server runs, while `up` still starts its services, and
+checks that the mapping outlives their start and a second `up`. Exits 0 when every case
+passed."""
 
 import argparse
 import os
@@ -33,6 +36,38 @@ def registry(path):
         with open(os.path.join(path, name), errors="replace") as reg:
             text += reg.read()
     return text
+
+
+def mapped_while_coming_up(h, path):
+    """COM2 of a fresh copy mapped the moment its server runs, before its services have laid
+    the COM ports out: the harness waits for that, so the mapping stays."""
+    com = harness.Prefix(path)
+    target = os.path.join(os.path.dirname(path), "settling-target")
+    open(target, "w").close()
+    prefix("create", path)
+    with open(f"{path}.test.log", "a") as log:
+        up = subprocess.Popen([PREFIX_SCRIPT, "up", path], stdout=log, stderr=subprocess.STDOUT,
+                              stdin=subprocess.DEVNULL)
+    try:
+        came = harness.wait_until(com.server_runs, seconds=60,
+                                  gave_up=lambda: up.poll() is not None)
+        if came:
+            com.map(2, target)
+        up.wait(timeout=300)
+        device = os.path.join(path, "dosdevices", "com2")
+        h.check("a COM port mapped while the prefix comes up outlives its services' start",
+                came and up.returncode == 0 and os.path.islink(device) and
+                os.readlink(device) == target,
+                f"server came: {came}, up: {up.returncode}, com2: "
+                f"{os.readlink(device) if os.path.islink(device) else 'no link'}")
+        prefix("up", path)
+        h.check("up again on a prefix that is up keeps its COM mapping",
+                os.path.islink(device) and os.readlink(device) == target)
+    finally:
+        if up.poll() is None:
+            up.kill()
+            up.wait()
+        prefix("down", path)
 
 
 def main():
@@ -63,6 +98,7 @@ def main():
             "changed in a copy" not in registry(x11))
     h.check("the X11 copy draws with X11, the template with the null driver",
             '"Graphics"="null"' in before and '"Graphics"="null"' not in registry(x11))
+    mapped_while_coming_up(h, os.path.join(work, "settling"))
     code = h.finish()
     if code == 0:
         harness.fresh_folder(work)  # the copies of a run that passed are of no more use
