@@ -60,9 +60,12 @@ def mapped_while_coming_up(h, path):
                 os.readlink(device) == target,
                 f"server came: {came}, up: {up.returncode}, com2: "
                 f"{os.readlink(device) if os.path.islink(device) else 'no link'}")
-        prefix("up", path)
-        h.check("up again on a prefix that is up keeps its COM mapping",
-                os.path.islink(device) and os.readlink(device) == target)
+        with open(f"{path}.test.log", "a") as log:
+            again = subprocess.run([PREFIX_SCRIPT, "up", path], stdout=log, timeout=300,
+                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        h.check("up again on a prefix that is up returns and keeps its COM mapping",
+                again.returncode == 0 and os.path.islink(device) and
+                os.readlink(device) == target, f"up: {again.returncode}")
     finally:
         if up.poll() is None:
             up.kill()
