@@ -6,6 +6,10 @@ import collections
 
 import report
 
+# How long the line settles after a failed exchange at 115200: the module's 200 ms and the
+# reply's 80 bits (ReplyWaitUs).
+REPLY_WAIT_MS = 200.7
+
 
 def gap_rows(results, build):
     """The press back to back beside the line code without a gap plus the gap, at both rates;
@@ -101,7 +105,7 @@ def late_rows(results, build):
         out.append(("What a failed exchange costs the next press: its median cycle beyond that of "
                     f"a press after a good one ({len(after)} presses after a failure)",
                     f"{report.ms(report.median(after))} - {report.ms(report.median(normal))} = {report.ms(cost)}",
-                    f"one reply timeout {report.REPLY_TIMEOUT_MS} ms", f"{cost / report.REPLY_TIMEOUT_MS:.3f}",
-                    "about one reply timeout (figure only: the module's own 20 to 60 ms spread "
+                    f"the reply wait {REPLY_WAIT_MS} ms", f"{cost / REPLY_WAIT_MS:.3f}",
+                    "about one reply wait (figure only: the module's own 20 to 60 ms spread "
                     "is in both medians)", "", command))
     return out
