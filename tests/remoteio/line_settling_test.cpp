@@ -136,6 +136,7 @@ enum class PortFault { None, Discard, Send, Receive };
 
 TEST(LineSettling, EveryFailedExchangeOnTheLineSettlesItAndNothingElseDoes) {
     using A = Answer;
+    using F = PortFault;
     struct Case {
         const char* what;
         ModuleLine::Planned answer;
@@ -144,32 +145,20 @@ TEST(LineSettling, EveryFailedExchangeOnTheLineSettlesItAndNothingElseDoes) {
         bool settles; // the next request waits the reply wait, not just what is left of the gap
     };
     const Case cases[] = {
-        {"confirmation", {A::Confirm, 5}, PortFault::None, RIO_OK, false},
-        {"exception 0", {A::Exception, 5, 0}, PortFault::None, RIO_ERR_EXCEPTION_BASE, false},
-        {"exception 2", {A::Exception, 5, 2}, PortFault::None, RIO_ERR_EXCEPTION_BASE - 2, false},
-        {"exception 255",
-         {A::Exception, 5, 255},
-         PortFault::None,
-         RIO_ERR_EXCEPTION_BASE - 255,
-         false},
-        {"discard fails: nothing sent",
-         {A::Confirm, 5},
-         PortFault::Discard,
-         RIO_ERR_NOT_SENT,
-         false},
-        {"send fails", {A::Confirm, 5}, PortFault::Send, RIO_ERR_SEND, true},
-        {"silence", {A::Silence, 0}, PortFault::None, RIO_ERR_NO_REPLY, true},
-        {"bad CRC", {A::BadCrc, 5}, PortFault::None, RIO_ERR_BAD_CRC, true},
-        {"another module", {A::OtherModule, 5}, PortFault::None, RIO_ERR_WRONG_ADDRESS, true},
-        {"another function", {A::OtherFunction, 5}, PortFault::None, RIO_ERR_WRONG_FUNCTION, true},
-        {"another register echoed",
-         {A::OtherRegister, 5},
-         PortFault::None,
-         RIO_ERR_WRONG_ECHO,
-         true},
-        {"short reply", {A::Short, 5}, PortFault::None, RIO_ERR_SHORT_REPLY, true},
-        {"noise after the reply", {A::Noise, 5}, PortFault::None, RIO_ERR_GARBAGE, true},
-        {"receive fails", {A::Confirm, 5}, PortFault::Receive, RIO_ERR_RECEIVE, true},
+        {"confirmation", {A::Confirm, 5}, F::None, RIO_OK, false},
+        {"exception 0", {A::Exception, 5, 0}, F::None, RIO_ERR_EXCEPTION_BASE, false},
+        {"exception 2", {A::Exception, 5, 2}, F::None, RIO_ERR_EXCEPTION_BASE - 2, false},
+        {"exception 255", {A::Exception, 5, 255}, F::None, RIO_ERR_EXCEPTION_BASE - 255, false},
+        {"discard fails: nothing sent", {A::Confirm, 5}, F::Discard, RIO_ERR_NOT_SENT, false},
+        {"send fails", {A::Confirm, 5}, F::Send, RIO_ERR_SEND, true},
+        {"silence", {A::Silence, 0}, F::None, RIO_ERR_NO_REPLY, true},
+        {"bad CRC", {A::BadCrc, 5}, F::None, RIO_ERR_BAD_CRC, true},
+        {"another module", {A::OtherModule, 5}, F::None, RIO_ERR_WRONG_ADDRESS, true},
+        {"another function", {A::OtherFunction, 5}, F::None, RIO_ERR_WRONG_FUNCTION, true},
+        {"another register echoed", {A::OtherRegister, 5}, F::None, RIO_ERR_WRONG_ECHO, true},
+        {"short reply", {A::Short, 5}, F::None, RIO_ERR_SHORT_REPLY, true},
+        {"noise after the reply", {A::Noise, 5}, F::None, RIO_ERR_GARBAGE, true},
+        {"receive fails", {A::Confirm, 5}, F::Receive, RIO_ERR_RECEIVE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
