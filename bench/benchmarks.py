@@ -152,7 +152,7 @@ class Bench:
         # The responder counts a request once it is complete: wait for all of them.
         presses = len(answered) + len(silent)
         stats = lambda: {k: int(v) for k, v in harness.read_state(peer.state).items()
-                         if k not in ("registers", "channels", "quiet_us")}
+                         if k not in ("registers", "channels", "quiet_us", "arrived_us")}
         harness.wait_until(lambda: stats()["requests"] >= presses)
         return dict(stats(), presses=presses, answered_presses=len(answered))
 
