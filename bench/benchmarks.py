@@ -3,11 +3,11 @@
 # at 115200 and 9600 baud, the press on sixteen threads and ports at once beside one, a press
 # with no module, start-up beside bare dialogs (A B A B ... in rounds), wire bytes, the quiet
 # before each request and the CPU a loop takes, the soak, the soak at a late module, the
-# footprint. Figures only: nothing here passes or fails on time. bench/report.py writes them
+# footprint, and aowrite.exe (bench/cli_figures.py). Figures only: nothing here passes or fails on time. bench/report.py writes them
 # into BENCHMARKS.md.
 """tools/python benchmarks.py --build DIR --work DIR --output FILE [--rounds N] [--cycles N]
                               [--mbpoll-calls N] [--soak-presses N] [--late-presses N]
-                              [--quiet-writes N] [--fuzz-log FILE]"""
+                              [--quiet-writes N] [--cli-runs N] [--fuzz-log FILE]"""
 
 import argparse
 import os
@@ -15,6 +15,7 @@ import subprocess
 import sys
 import time
 
+import cli_figures
 import harness
 import report
 
@@ -256,7 +257,7 @@ def main():
         parser.add_argument(f"--{name}", required=True)
     for name, default in (("rounds", 20), ("cycles", 200), ("mbpoll-calls", 20),
                           ("soak-presses", 10000), ("late-presses", 1000),
-                          ("quiet-writes", 400)):
+                          ("quiet-writes", 400), ("cli-runs", 5)):
         parser.add_argument(f"--{name}", type=int, default=default)
     parser.add_argument("--fuzz-log")
     args = parser.parse_args()
@@ -270,6 +271,7 @@ def main():
     try:
         bench.prefix.server("up")
         results["rounds"] = bench.rounds()
+        results["cli"] = cli_figures.measure(bench, PORT)
         results["wire"] = bench.wire()
         print("quiet", flush=True)
         results["quiet"] = bench.quiet()

@@ -2,6 +2,7 @@
 # reference, ratio, target and command, then the details; the file's prose is kept as written.
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
+import cli_figures
 import collections
 import line_figures
 import os
@@ -228,6 +229,7 @@ def figures(results):
                   verdict(soak["frames"] == soak["presses"] and soak["holders"] == 0),
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
     rows += line_figures.late_rows(results, build)
+    rows += cli_figures.rows(results, build)
     return rows, notes, floor_ms
 
 
