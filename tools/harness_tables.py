@@ -33,6 +33,7 @@ PORTS = [
     ("cli_tests", "tests", 21, "fault", "fault peer"),
     ("cli_tests", "tests", 22, "paced", "prompt responder timing each request's arrival"),
     ("cli_tests", "tests", 23, "unmapped", "nothing"),
+    ("cli_tests", "tests", 24, "not-a-port", "a plain file, at times held by port_holder"),
     ("bench/run", "bench", 2, "soak", "simulated module (the soak)"),
     ("bench/run", "bench", 5, "prompt", "prompt responder (sim/prompt_module.py)"),
     ("bench/run", "bench", 6, "sim", "simulated module"),
