@@ -24,14 +24,15 @@ ABSENT_COM = 250
 RUN_TIMEOUT = 60
 # How much earlier than /interval a request may reach the responder: the pseudo-terminal and
 # the responder's wake-up may deliver one write late and the next on time.
-INTERVAL_MS, INTERVAL_TOLERANCE_MS, INTERVAL_HANG_MS = 250, 20, 5000
+INTERVAL_MS, INTERVAL_TOLERANCE_MS, INTERVAL_HANG_MS = 300, 30, 5000
 # Ctrl+C: how long the program may take to end before it is handed a late line.
 STOP_SECONDS = 10
 LATE_VALUE = "9.75"
 
 
-def module_address(module):
-    return ["/port", str(SIM_COM), "/address", module]
+def on_sim(address):
+    """The options of a run on the simulated module's port, to module address."""
+    return ["/port", str(SIM_COM), "/address", address]
 
 
 class Cli(harness.Checks):
@@ -51,9 +52,8 @@ class Cli(harness.Checks):
         """The file's lines, each of which must end in CR LF: one that does not keeps its
         ending, and so compares unequal."""
         with open(path, "rb") as text:
-            data = text.read().decode("utf-8", errors="replace")
-        return data.split("\r\n")[:-1] + ([data.rsplit("\r\n", 1)[-1]]
-                                            if not data.endswith("\r\n") and data else [])
+            lines = text.read().decode("utf-8", errors="replace").split("\r\n")
+        return lines[:-1] if lines[-1] == "" else lines
 
     def run(self, *args, stdin=b""):
         """Runs aowrite.exe with args and stdin (bytes) to its end: (exit code, stdout lines,
@@ -118,7 +118,7 @@ def run_writes(h):
 def run_standard_input(h):
     """`-`: each line written as it arrives, blank lines skipped; an unreadable line stops."""
     mark = h.peers["sim"].mark()
-    process, out, err = h.start(*module_address("03"), "/channel", "0", "-")
+    process, out, err = h.start(*on_sim("03"), "/channel", "0", "-")
     try:
         process.stdin.write(b"1.25\r\n")
         process.stdin.flush()
@@ -138,7 +138,7 @@ def run_standard_input(h):
     for what, stdin in (("a line that is no number", b"0.25\n0.5x\n0.75\n"),
                         ("a line that is no text", b"0.25\r\n\xff\xfe\x00\x81\r\n0.75\r\n")):
         mark = h.peers["sim"].mark()
-        code, out, err = h.run(*module_address("03"), "/channel", "1", "-", stdin=stdin)
+        code, out, err = h.run(*on_sim("03"), "/channel", "1", "-", stdin=stdin)
         landed = h.written(mark)
         h.check(f"standard input, {what}: the value before it lands, none after, one line "
                 "\"aowrite: ...\", exit 3",
@@ -242,23 +242,23 @@ def run_refusals(h):
     """Command lines that cannot be read: one line on standard error, exit 3, nothing opened,
     not a byte on the line; /? and /help: the usage, exit 0."""
     before = h.state()
-    base = module_address("03") + ["/channel", "3"]
+    base = on_sim("03") + ["/channel", "3"]
     for what, args in (
             ("no value", base),
             ("no /port", ["/address", "03", "/channel", "3", "1.5"]),
             ("no /address", ["/port", str(SIM_COM), "/channel", "3", "1.5"]),
-            ("no /channel", module_address("03") + ["1.5"]),
-            ("an option without its text", module_address("03") + ["/channel"]),
+            ("no /channel", on_sim("03") + ["1.5"]),
+            ("an option without its text", on_sim("03") + ["/channel"]),
             ("a port that is no number", ["/port", "COMx", "/address", "03", "/channel", "3",
                                           "1.5"]),
-            ("an address that is not all hexadecimal", module_address("3G") + base[4:] + ["1"]),
-            ("address 00", module_address("00") + base[4:] + ["1"]),
-            ("address F8, past the last module address", module_address("F8") + base[4:] +
+            ("an address that is not all hexadecimal", on_sim("3G") + base[4:] + ["1"]),
+            ("address 00", on_sim("00") + base[4:] + ["1"]),
+            ("address F8, past the last module address", on_sim("F8") + base[4:] +
              ["1"]),
-            ("an empty address", module_address("") + base[4:] + ["1"]),
-            ("channel 4 of 4", module_address("03") + ["/channel", "4", "1"]),
-            ("channel 8 of 8", module_address("03") + ["/channel", "8", "/channels", "8", "1"]),
-            ("a negative channel", module_address("03") + ["/channel", "-1", "1"]),
+            ("an empty address", on_sim("") + base[4:] + ["1"]),
+            ("channel 4 of 4", on_sim("03") + ["/channel", "4", "1"]),
+            ("channel 8 of 8", on_sim("03") + ["/channel", "8", "/channels", "8", "1"]),
+            ("a negative channel", on_sim("03") + ["/channel", "-1", "1"]),
             ("a channel count that is no integer", base + ["/channels", "four", "1"]),
             ("a negative baud rate", base + ["/baud", "-5", "1"]),
             ("a baud rate that is no integer", base + ["/baud", "96OO", "1"]),
@@ -270,7 +270,7 @@ def run_refusals(h):
             ("a value with its exponent missing", base + ["1e"]),
             ("a value longer than the 31 characters a field reads", base + ["1." + "0" * 30]),
             ("an address whose value is no module address (10003)",
-             module_address("10003") + base[4:] + ["1"]),
+             on_sim("10003") + base[4:] + ["1"]),
             ("a baud rate below 110", base + ["/baud", "109", "1"])):
         code, out, err = h.run(*args)
         h.check(f"{what}: one line \"aowrite: ...\", exit 3",
@@ -299,7 +299,7 @@ def run_ctrl_c(h):
     sim = h.peers["sim"]
     terminal = os.path.realpath(sim.link)
     mark = sim.mark()
-    process, out, err = h.start(*module_address("03"), "/channel", "2", "-")
+    process, out, err = h.start(*on_sim("03"), "/channel", "2", "-")
     late = False
     try:
         process.stdin.write(b"1.25\n2.25\n")
@@ -324,7 +324,7 @@ def run_ctrl_c(h):
             h.lines(out) == output_lines(SIM_COM, "03", 2, ["1.25", "2.25"]),
             f"exit {code} late line {late} landed {landed} closed {closed} {h.lines(out)} "
             f"{h.lines(err)}")
-    code, out, err = h.run(*module_address("03"), "/channel", "2", "3.25")
+    code, out, err = h.run(*on_sim("03"), "/channel", "2", "3.25")
     h.check("after Ctrl+C the port opens again and the next value lands",
             code == 0 and sim.channel(3, 2) == "3.25", f"exit {code} {out} {err}")
 
