@@ -41,36 +41,18 @@ std::wstring Failure(const std::wstring& subject, const std::wstring& text, bool
 std::wstring UsageText() {
     // ASCII, widened when shown: half the bytes of a wide literal.
     constexpr const char* kUsage =
-        "aowrite writes analog output values to one channel of a remote I/O module\r\n"
-        "through remoteio.dll, one value after another on one open port.\r\n"
-        "\r\n"
         "aowrite /port N|COMn /address HEX /channel N [/channels N] [/baud N]\r\n"
         "        [/parity N|E|O] [/stop 1|2] [/interval MS] [/quiet] VALUE... | -\r\n"
         "\r\n"
-        "  /port N|COMn   the serial port: 12 or COM12 (required)\r\n"
-        "  /address HEX   the module's address in hexadecimal, 01 to F7 (required)\r\n"
-        "  /channel N     the channel, from 0 to one below /channels (required)\r\n"
-        "  /channels N    the module's number of channels (4)\r\n"
-        "  /baud N        the line's rate in baud (115200)\r\n"
-        "  /parity N|E|O  none, even or odd (N)\r\n"
-        "  /stop 1|2      stop bits (1)\r\n"
-        "  /interval MS   from the start of one write to the start of the next,\r\n"
-        "                 0 to 3600000 ms (0: one after another)\r\n"
-        "  /quiet         print nothing for the values written\r\n"
-        "  VALUE...       the values, written in order, as the dialog's value field reads\r\n"
-        "                 them; - reads them from standard input, one a line, each written\r\n"
-        "                 as it arrives (blank lines skipped)\r\n"
+        "Writes each value to the channel of the module (address 01 to F7) on one open\r\n"
+        "port, in order; - reads them from standard input, one a line. /channels 4,\r\n"
+        "/baud 115200, /parity N, /stop 1 unless given; /interval from the start of one\r\n"
+        "write to the next (0 to 3600000 ms); /quiet prints nothing for a write. Options\r\n"
+        "come first: /name value, /name:value, -name, --name, in any case.\r\n"
         "\r\n"
-        "Options come first, as /name value or /name:value, also -name or --name, in any\r\n"
-        "case. Each value written prints a line; each failure a line on standard error.\r\n"
-        "\r\n"
-        "Exit codes:\r\n"
-        "  0  every value written\r\n"
-        "  1  a write failed (the first failure ends the run)\r\n"
-        "  2  the port did not open\r\n"
-        "  3  the command line or a line of standard input could not be read (nothing\r\n"
-        "     is written for a command line, nothing after the line for standard input)\r\n"
-        "  4  stopped by Ctrl+C, Ctrl+Break or the console closing\r\n";
+        "Exit codes: 0 every value written, 1 a write failed, 2 the port did not open,\r\n"
+        "3 the command line or an input line could not be read, 4 stopped by Ctrl+C,\r\n"
+        "Ctrl+Break or the console closing.\r\n";
     return std::wstring(kUsage, kUsage + std::char_traits<char>::length(kUsage));
 }
 

@@ -71,19 +71,6 @@ void WriteLine(DWORD stream, const std::wstring& text) {
     }
 }
 
-// Microseconds of the performance counter, for the interval between the starts of writes.
-LONGLONG NowUs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency.QuadPart * 1000000 +
-           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
 // Writes the values one after the other on the open port, each start at least the interval
 // after the last one's.
 class Writer {
@@ -114,7 +101,7 @@ public:
             LeaveCriticalSection(&session.lock);
             return kStopped;
         }
-        m_lastStartUs = NowUs();
+        m_lastStart = GetTickCount();
         m_started = true;
         const int result = TheDeviceLibrary().WriteAO(
             session.port, SlotArgument(ReadModuleAddress(m_settings.address)), m_settings.channel,
@@ -144,17 +131,19 @@ private:
     bool WaitForTurn() {
         if (!m_started || m_settings.intervalMs == 0)
             return session.stopped == 0;
-        const LONGLONG due = m_lastStartUs + LONGLONG{m_settings.intervalMs} * 1000;
-        for (LONGLONG left = due - NowUs(); left > 0; left = due - NowUs()) {
-            const auto ms = static_cast<DWORD>((left + 999) / 1000);
-            if (WaitForSingleObject(session.stopEvent, ms) != WAIT_TIMEOUT)
+        // The tick count in milliseconds, as the wait itself counts; differences stay right
+        // across its wrap, as no interval is longer than an hour.
+        for (DWORD passed = GetTickCount() - m_lastStart; passed < m_settings.intervalMs;
+             passed = GetTickCount() - m_lastStart) {
+            if (WaitForSingleObject(session.stopEvent, m_settings.intervalMs - passed) !=
+                WAIT_TIMEOUT)
                 return false;
         }
         return session.stopped == 0;
     }
 
     const AoWriteSettings& m_settings;
-    LONGLONG m_lastStartUs = 0;
+    DWORD m_lastStart = 0;
     bool m_started = false;
 };
 

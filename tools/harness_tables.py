@@ -66,6 +66,9 @@ PORTS = [
     ("package_run_*", "package", 2, "sim",
      "simulated module (03, 4 channels); a fresh prefix, removed when the test passes"),
     ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
+    ("package_run_*", "package", 3, "aowrite-3",
+     "simulated module (03:4 and 1F:8) for README.txt's aowrite lines, also on COM12"),
+    ("package_run_*", "package", 12, "aowrite-12", "the same simulated module as COM3"),
 ]
 
 
