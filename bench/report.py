@@ -228,6 +228,7 @@ def figures(results):
                   f"{soak['frames'] / soak['presses']:.3f}", "every press lands, every port closed",
                   verdict(soak["frames"] == soak["presses"] and soak["holders"] == 0),
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
+    rows += line_figures.paced_rows(results, build)
     rows += line_figures.late_rows(results, build)
     rows += cli_figures.rows(results, build)
     return rows, notes, floor_ms
@@ -296,8 +297,8 @@ def write(results, path):
             f"over {rounds} rounds that alternate the program and its reference (A B A B ...)."
             f"\n\nMachine: {m['cpu']}, {m['cpus']} CPUs, Linux {m['kernel']}, load average at "
             f"start {m['load']}; {m['wine']}; mbpoll {m['mbpoll']}. Windows programs run under "
-            "Wine with the null display driver, serial ports are pseudo-terminals (no baud-rate "
-            "pacing).\n\n" +
+            "Wine with the null display driver, serial ports are pseudo-terminals, which move "
+            "bytes at once: only the paced rows' responder takes the line's time at its rate.\n\n" +
             table(("Figure", "Measured", "Reference", "Ratio", "Target", "Result", "Command"),
                   rows) + "\n## Details\n\n" + "\n".join(notes) + "\n" +
             details(results, floor_ms))

@@ -24,6 +24,8 @@ PORTS = [
     ("remoteio_wine_tests", "tests", 12, "fault", "fault peer"),
     ("remoteio_wine_tests", "tests", 13, "unmapped", "nothing"),
     ("remoteio_wine_tests", "tests", 14, "not-a-port", "a plain file"),
+    ("remoteio_wine_tests", "tests", 27, "paced-fault",
+     "fault peer, paced at the rate the port is set to"),
     ("remoteio_thread_tests", "tests", 15, "sim-1", "simulated module (03:4), the first of four"),
     ("remoteio_thread_tests", "tests", 16, "sim-2", "simulated module (03:4)"),
     ("remoteio_thread_tests", "tests", 17, "sim-3", "simulated module (03:4)"),
@@ -62,6 +64,8 @@ PORTS = [
      "(aowrite.exe's 100 values beside the library's loop)"),
     ("bench/run", "bench", 28, "cli-once", "prompt responder (one value per run: aowrite.exe, "
      "the bare writer)"),
+    ("bench/run", "bench", 30, "paced", "prompt responder paced at the rate the port is set to, "
+     "answering after 10 ms"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim",
      "simulated module (03, 4 channels); a fresh prefix, removed when the test passes"),
