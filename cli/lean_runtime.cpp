@@ -5,23 +5,19 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-
 // The framework's words for memory running out, then the end of the program; as a command
 // it has no box, and nothing of the run can go on.
-[[noreturn]] void OutOfMemory() {
+void EndOutOfMemory() {
     const char text[] = "aowrite: Out of memory.\r\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, nullptr);
     ExitProcess(1);
 }
 
-} // namespace
-
 void* operator new(std::size_t size) {
     if (void* block = std::malloc(size == 0 ? 1 : size))
         return block;
-    OutOfMemory();
+    EndOutOfMemory();
 }
 void* operator new[](std::size_t size) {
     return operator new(size);
@@ -43,18 +39,18 @@ void operator delete[](void* block, std::size_t) noexcept {
 // long, so this means memory gone wrong.
 namespace std {
 void __throw_length_error(const char*) {
-    OutOfMemory();
+    EndOutOfMemory();
 }
 void __throw_logic_error(const char*) {
-    OutOfMemory();
+    EndOutOfMemory();
 }
 void __throw_out_of_range_fmt(const char*, ...) {
-    OutOfMemory();
+    EndOutOfMemory();
 }
 void __throw_bad_alloc() {
-    OutOfMemory();
+    EndOutOfMemory();
 }
 void __throw_bad_array_new_length() {
-    OutOfMemory();
+    EndOutOfMemory();
 }
 } // namespace std

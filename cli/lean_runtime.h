@@ -9,3 +9,7 @@
 #include <bits/c++config.h>
 #undef _GLIBCXX_EXTERN_TEMPLATE
 #define _GLIBCXX_EXTERN_TEMPLATE 0
+
+// Prints "aowrite: Out of memory." and ends the program with exit code 1: what aowrite does when
+// the system has no memory or objects left for it.
+[[noreturn]] void EndOutOfMemory();

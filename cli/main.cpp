@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "device_binding.h"
 #include "input_lines.h"
+#include "lean_runtime.h"
 #include "write_command.h"
 
 #include <windows.h>
@@ -181,8 +182,11 @@ int WriteStandardInput(Writer& writer) {
 int Run(const AoWriteSettings& settings) {
     InitializeCriticalSection(&session.lock);
     session.stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (session.stopEvent == nullptr || !SetConsoleCtrlHandler(OnConsoleStop, TRUE))
-        return kOpenFailed;
+    if (session.stopEvent == nullptr)
+        EndOutOfMemory();
+    // Fails only for a handler list that is full; Ctrl+C then ends the program as the system
+    // ends any, and the system closes the port.
+    SetConsoleCtrlHandler(OnConsoleStop, TRUE);
     Writer writer(settings);
     if (!writer.Open())
         return Writer::Finish(kOpenFailed);
