@@ -2,6 +2,7 @@
 # reference, ratio, target and command, then the details; the file's prose is kept as written.
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
+import cli_figures
 import collections
 import line_figures
 import os
@@ -229,6 +230,7 @@ def figures(results):
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
     rows += line_figures.paced_rows(results, build)
     rows += line_figures.late_rows(results, build)
+    rows += cli_figures.rows(results, build)
     return rows, notes, floor_ms
 
 
