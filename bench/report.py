@@ -3,19 +3,18 @@
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
 import collections
-import line_figures
 import os
 import platform
 import re
-import statistics
 import subprocess
 import time
+
+import line_figures
+from figure_units import GAP_MS, REPLY_TIMEOUT_MS, median, ms, verdict  # noqa: F401
 
 BEGIN, END = "<!-- bench/run writes from here -->", "<!-- to here; the rest is kept as written -->"
 CHARACTER_MS = 10 * 1000 / 115200  # start, 8 data and stop bits at 115200 baud
 REQUEST, REPLY = 13, 8
-GAP_MS = {"115200,N,8,1": 1.75, "9600,N,8,1": 3.646}  # the library's frame gap (FrameGapUs)
-REPLY_TIMEOUT_MS = 203  # 200 ms + the request's and the reply's wire time, rounded up
 FOOTPRINT_LIMIT = 256 * 1024
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll",
                "advapi32.dll", "remoteio.dll"}
@@ -77,22 +76,10 @@ def map_sizes(path):
     return sizes
 
 
-def median(values):
-    return statistics.median(values) if values else float("nan")
-
-
 def p99(values):
     """Nearest-rank 99th percentile."""
     ordered = sorted(values)
     return ordered[max(0, -(-99 * len(ordered) // 100) - 1)] if ordered else float("nan")
-
-
-def ms(value):
-    return f"{value:.2f} ms" if value < 10 else f"{value:.1f} ms"
-
-
-def verdict(met):
-    return "**met**" if met else "**missed**"
 
 
 def table(header, rows):
