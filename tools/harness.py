@@ -20,11 +20,11 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
 from harness_tables import (CONTROLS, PORTS, PREFIXES, com, controls, ports_table,  # noqa: F401
                             resource_ids)
 from peer_files import PeerFiles
+from waits import Waited, wait_until  # noqa: F401
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"
@@ -34,16 +34,6 @@ CAPTION = "Remtoe AO Demo"  # the dialog's caption, spelled as the program spell
 
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def wait_until(condition, seconds=10, gave_up=lambda: False):
-    """Polls condition until it holds (True) or seconds pass or gave_up() (False)."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline or gave_up():
-            return False
-        time.sleep(0.02)
-    return True
 
 
 def stop(process, timeout=5):
@@ -166,11 +156,17 @@ class Peer:
             [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args],
             stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             preexec_fn=_answer_promptly)
-        if not wait_until(lambda: os.path.exists(self.link) and
-                          (self.state is None or os.path.exists(self.state)),
-                          gave_up=lambda: self.process.poll() is not None):
+        started = wait_until(lambda: os.path.exists(self.link) and
+                             (self.state is None or os.path.exists(self.state)),
+                             gave_up=self.ended, what=f"{name} on {self.link}")
+        if not started:
             self.stop()
-            raise RuntimeError(f"{name} did not start; see {self.log_path}")
+            raise RuntimeError(f"{name} did not start ({started}); see {self.log_path}")
+
+    def ended(self):
+        """Why the peer can serve no more (it ended, with its exit code), or None."""
+        code = self.process.poll()
+        return None if code is None else f"the peer ended with exit code {code}"
 
     def text(self, after=0):
         """The peer's log, from offset after (a mark) on."""
@@ -185,7 +181,8 @@ class Peer:
     def logged(self, text, after, seconds=10):
         """Waits until the log holds text in what was written after the mark; whether it
         came. An earlier line with the same text never counts."""
-        return wait_until(lambda: text in self.text(after), seconds)
+        return wait_until(lambda: text in self.text(after), seconds, gave_up=self.ended,
+                          what=f"{text!r} in {self.log_path}")
 
     def channel(self, module, number):
         """What the simulated module holds on a channel (its text; None: never written)."""
@@ -193,7 +190,10 @@ class Peer:
 
     def lands(self, module, number, value, seconds=10):
         """Waits until the simulated module holds value on the channel; whether it came to."""
-        return wait_until(lambda: self.channel(module, number) == value, seconds)
+        return wait_until(lambda: self.channel(module, number) == value, seconds,
+                          gave_up=self.ended,
+                          what=lambda: f"{value} on module {module:02X} channel {number} (it "
+                                       f"holds {self.channel(module, number)})")
 
     def stop(self):
         stop(self.process)
@@ -266,6 +266,9 @@ class Checks:
         self.failures = 0
 
     def check(self, name, condition, detail=""):
+        """One case's verdict; a failed wait (a false Waited) adds what it waited for."""
+        if not condition and isinstance(condition, Waited):
+            detail = f"{condition}; {detail}" if detail else str(condition)
         print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
               flush=True)
         self.failures += 0 if condition else 1
@@ -320,7 +323,8 @@ class Operator(Checks):
         """Closes the dialog as the operator would; checks that the program ends with it."""
         self.driver("close")
         self.check("closing the dialog ends the program",
-                   wait_until(lambda: program.poll() is not None, seconds=20))
+                   wait_until(lambda: program.poll() is not None, seconds=20,
+                              what="end of RemoteAO.exe"))
 
     @contextlib.contextmanager
     def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None,

@@ -36,16 +36,16 @@ def run_cases(h, sim, program):
 
     boxes, _ = h.press()  # the dialog's default port is the module's
     h.check("the start values write 0 to module 03 channel 3 with no message",
-            lands(3, 3, "0") and not boxes, f"{state()['channels']} {boxes}")
+            not boxes and lands(3, 3, "0"), f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("set", VALUE, "2.5", "set", CHANNEL, "1")
-    h.check("2.5 lands on channel 1", lands(3, 1, "2.5") and not boxes,
+    h.check("2.5 lands on channel 1", not boxes and lands(3, 1, "2.5"),
             f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("set", ADDRESS, "0x0A", "set", TOTAL, "8", "set", CHANNEL, "7",
                        "set", VALUE, "-1e3")
     h.check("-1e3 lands on channel 7 of module 0A (8 channels)",
-            lands(10, 7, "-1e+03") and not boxes, f"{state()['channels']} {boxes}")
+            not boxes and lands(10, 7, "-1e+03"), f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("select", str(UNMAPPED_COM))
     h.check("an unmapped port shows exactly one \"Open Com Error\"",
@@ -72,7 +72,7 @@ def run_cases(h, sim, program):
     h.check("a refused field keeps the operator's text", f"text {BAUD}: -5" in lines, f"{lines}")
     boxes, _ = h.press("set", BAUD, "115200")
     h.check("after the refusals nothing reached the line: the next press is its only frame",
-            lands(3, 2, "9") and not boxes and sent() == int(before["bytes"]) + 13
+            not boxes and lands(3, 2, "9") and sent() == int(before["bytes"]) + 13
             and frames() == int(before["frames"]) + 1, f"{boxes} {before} {state()}")
 
     # Failed writes, each with its box: a module at another address is silent; the library
@@ -82,7 +82,9 @@ def run_cases(h, sim, program):
     boxes, _ = h.press("set", ADDRESS, "05", "set", CHANNEL, "3")
     h.check("no module at address 05: \"Write AO Error\", no reply (-5)",
             harness.write_ao_error(boxes, "05", 3, 8, SIM_COM, -5, "No reply from the module")
-            and harness.wait_until(lambda: sent() == before + 13), f"{boxes}")
+            and harness.wait_until(lambda: sent() == before + 13,
+                                   what=lambda: f"the request's 13 bytes (came: {sent() - before})"),
+            f"{boxes}")
     boxes, _ = h.press("set", ADDRESS, "03", "set", CHANNEL, "8")
     h.check("channel 8 of 8: \"Write AO Error\", the library refuses the channel (-3)",
             harness.write_ao_error(boxes, "03", 8, 8, SIM_COM, -3, "refuses the channel"),
@@ -93,7 +95,7 @@ def run_cases(h, sim, program):
                                    "Modbus exception 2, illegal data address"), f"{boxes}")
     boxes, _ = h.press("set", TOTAL, "8", "set", CHANNEL, "7", "set", VALUE, "-2.5")
     h.check("the next write lands without a message; the refused channel sent nothing",
-            lands(3, 7, "-2.5") and not boxes and sent() == before + 3 * 13,
+            not boxes and lands(3, 7, "-2.5") and sent() == before + 3 * 13,
             f"{boxes} {before} {state()}")
     h.close(program)
     return start

@@ -50,7 +50,7 @@ def run_cases(h):
     sim_press = ("select", str(SIM_COM), "set", ADDRESS, "03")
 
     boxes, took = h.press(*sim_press, "set", VALUE, "1.5")
-    h.check("a write lands on the simulated module", h.lands("1.5") and not boxes, f"{boxes}")
+    h.check("a write lands on the simulated module", not boxes and h.lands("1.5"), f"{boxes}")
 
     # The fault peer's canned answers (sim/fault_peer.py), one press each: the press ends, and a
     # write that failed shows one "Write AO Error" box with the result; a confirmation within
@@ -78,7 +78,7 @@ def run_cases(h):
                 + ("no message" if result is None else f"\"Write AO Error\" ({result})"),
                 0 <= took < HANG_GUARD_MS and told and answered, f"{took} {boxes}")
     boxes, took = h.press(*sim_press, "set", VALUE, "2.5")
-    h.check("after the late confirmation the next write lands", h.lands("2.5") and not boxes,
+    h.check("after the late confirmation the next write lands", not boxes and h.lands("2.5"),
             f"{boxes}")
 
     holder_out = os.path.join(h.work, "holder.out")
@@ -102,7 +102,7 @@ def run_cases(h):
     finally:
         harness.stop(holder)
     boxes, took = h.press(*sim_press, "set", VALUE, "4.5")
-    h.check("once the other program let go, the write lands", h.lands("4.5") and not boxes,
+    h.check("once the other program let go, the write lands", not boxes and h.lands("4.5"),
             f"{boxes}")
 
     h.peers.pop("sim").stop()  # its terminal goes away; COM3 still names it
@@ -115,7 +115,7 @@ def run_cases(h):
             f"{boxes}")
     h.start_sim()
     boxes, took = h.press(*sim_press, "set", VALUE, "5.5")
-    h.check("the port back: the write lands", h.lands("5.5") and not boxes, f"{boxes}")
+    h.check("the port back: the write lands", not boxes and h.lands("5.5"), f"{boxes}")
 
     # The terminal goes while the reply is awaited: no reply, or the port failing in the read.
     boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "0F")
