@@ -58,6 +58,10 @@ class PrefixNotReady(RuntimeError):
     """A COM port was to be mapped in a prefix that is not made or whose server is down."""
 
 
+class PrefixFailed(RuntimeError):
+    """A prefix did not come up: the words name the prefix and the cause Wine gave."""
+
+
 class Prefix:
     """A Wine prefix of the project: its COM mapping and its programs (output always to files:
     Wine's background processes would hold a pipe of ours open long after)."""
@@ -119,12 +123,15 @@ class Prefix:
         with open(output, errors="replace") as out:
             return code, [line.rstrip("\r\n") for line in out]
 
-    def server(self, action):
-        """tests/wine/prefix up or down for this prefix."""
-        with open(f"{self.path}.log", "a") as log:
-            subprocess.run([os.path.join(ROOT, "tests", "wine", "prefix"), action, self.path],
-                           check=True, stdout=log, stderr=subprocess.STDOUT,
-                           stdin=subprocess.DEVNULL, timeout=300)
+    def server(self, action, *extra):
+        """tests/wine/prefix ACTION (up, down, create [null|x11]) for this prefix; raises
+        PrefixFailed with the script's words on why the prefix did not come up."""
+        done = subprocess.run([os.path.join(ROOT, "tests", "wine", "prefix"), action, self.path,
+                               *extra], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, timeout=300)
+        if done.returncode != 0:
+            raise PrefixFailed(done.stderr.strip() or f"Wine prefix {self.path} did not come up "
+                               f"(prefix {action}: exit {done.returncode})")
 
 
 def _answer_promptly():
@@ -309,7 +316,10 @@ class Operator(Checks):
         code, lines = self.prefix.run(self.aodriver, "wait", CAPTION, *steps,
                                       output=os.path.join(self.work, "driver.out"), timeout=60)
         if code != 0:
-            raise RuntimeError(f"aodriver failed: {lines}")
+            program = os.path.join(self.work, "program.log")
+            said = open(program, errors="replace").read().strip() if os.path.exists(program) else ""
+            raise RuntimeError(f"aodriver failed: {lines}" +
+                               (f"; RemoteAO.exe's output: {said!r}" if said else ""))
         return lines
 
     def press(self, *steps):
