@@ -7,9 +7,11 @@
 
 Exits 0 when every case passed; prints one line per case."""
 
+import os
 import sys
 
 import harness
+import start_values
 
 SIM_COM, UNMAPPED_COM = harness.com("e2e_tests", "sim"), harness.com("e2e_tests", "unmapped")
 ADDRESS, TOTAL, CHANNEL, VALUE, BAUD = harness.controls(
@@ -20,6 +22,8 @@ FIELDS = harness.controls("IDC_COMBO_PORT", "IDC_EDIT_ADDRESS", "IDC_EDIT_BAUD_R
 # Arguments as a start-up option might look, with a space, quotes and an empty one: the
 # harness passes each as it is, and the program reads no command line.
 ARGUMENTS = ("--port", "3", "/baud:9600", "two words", 'say "hi"', "")
+with open(os.path.join(harness.ROOT, "control", "start_values.h")) as header:
+    START = start_values.read(header.read())  # the dialog's start values
 
 
 def field_texts(h):
@@ -34,9 +38,11 @@ def run_cases(h, sim, program):
     frames = lambda: int(state()["frames"])
     start = field_texts(h)
 
-    boxes, _ = h.press()  # the dialog's default port is the module's
-    h.check("the start values write 0 to module 03 channel 3 with no message",
-            not boxes and lands(3, 3, "0"), f"{state()['channels']} {boxes}")
+    boxes, _ = h.press()  # the module is on the dialog's start port
+    module, channel, value = int(START["address"], 16), int(START["channel"]), START["value"]
+    h.check(f"the start values write {value} to module {START['address']} channel {channel} "
+            "with no message", SIM_COM == int(START["portIndex"]) and not boxes
+            and lands(module, channel, f"{float(value):g}"), f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("set", VALUE, "2.5", "set", CHANNEL, "1")
     h.check("2.5 lands on channel 1", not boxes and lands(3, 1, "2.5"),
