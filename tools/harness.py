@@ -25,10 +25,9 @@ from harness_tables import (CONTROLS, PORTS, PREFIXES, com, controls, ports_tabl
                             resource_ids)
 from peer_files import PeerFiles
 from waits import Waited, wait_until  # noqa: F401
+from wine_prefix import ROOT, WINE_RUN, Prefix, PrefixFailed, PrefixNotReady  # noqa: F401
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"
-WINE_RUN = os.path.join(ROOT, "tests", "wine", "run")
 CAPTION = "Remtoe AO Demo"  # the dialog's caption, spelled as the program spells it
 
 
@@ -52,86 +51,6 @@ def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
     return path
-
-
-class PrefixNotReady(RuntimeError):
-    """A COM port was to be mapped in a prefix that is not made or whose server is down."""
-
-
-class PrefixFailed(RuntimeError):
-    """A prefix did not come up: the words name the prefix and the cause Wine gave."""
-
-
-class Prefix:
-    """A Wine prefix of the project: its COM mapping and its programs (output always to files:
-    Wine's background processes would hold a pipe of ours open long after)."""
-
-    def __init__(self, path):
-        self.path = os.path.abspath(path)
-
-    def server_runs(self):
-        """Whether the prefix's wineserver runs: it works in a folder named after the prefix's
-        device and inode (server-DEV-INODE)."""
-        try:
-            info = os.stat(self.path)
-        except OSError:
-            return False
-        folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                if (os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder and
-                        os.path.basename(os.readlink(f"/proc/{pid}/exe")).startswith("wineserver")):
-                    return True
-            except OSError:
-                continue
-        return False
-
-    def check_ready(self):
-        """Raises PrefixNotReady unless the prefix is made and its server runs: a server that
-        starts after the mapping lays the prefix's COM ports out anew and drops it, and the
-        program then finds no port."""
-        up = f"bring it up first: tests/wine/prefix up {self.path} (tools/wtest does)"
-        if not os.path.exists(os.path.join(self.path, ".remoteao-ready")):
-            raise PrefixNotReady(f"Wine prefix {self.path} is not made; {up}")
-        if not self.server_runs():
-            raise PrefixNotReady(f"Wine prefix {self.path} is not up (its wineserver does not "
-                                 f"run), so a COM port mapped now would be dropped; {up}")
-
-    def map(self, number, target):
-        """Maps COM<number> to target (in a ready prefix only: check_ready), or unmaps it
-        (None). A link is kept as the link, so a port whose peer has gone fails to open rather
-        than reach a terminal reused since."""
-        if target is not None:
-            self.check_ready()
-        device = os.path.join(self.path, "dosdevices", f"com{number}")
-        if os.path.lexists(device):
-            os.unlink(device)
-        if target is not None:
-            os.symlink(os.path.abspath(target), device)
-
-    def start(self, program, *args, output):
-        with open(output, "w") as out:
-            return subprocess.Popen([WINE_RUN, self.path, program, *args], stdout=out,
-                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-
-    def run(self, program, *args, output, timeout=120):
-        """Runs a Windows program to its end: (exit code, its lines without CRLF)."""
-        with open(output, "w") as out:
-            code = subprocess.run([WINE_RUN, self.path, program, *args], stdout=out,
-                                  stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                  timeout=timeout).returncode
-        with open(output, errors="replace") as out:
-            return code, [line.rstrip("\r\n") for line in out]
-
-    def server(self, action, *extra):
-        """tests/wine/prefix ACTION (up, down, create [null|x11]) for this prefix; raises
-        PrefixFailed with the script's words on why the prefix did not come up."""
-        done = subprocess.run([os.path.join(ROOT, "tests", "wine", "prefix"), action, self.path,
-                               *extra], capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL, timeout=300)
-        if done.returncode != 0:
-            raise PrefixFailed(done.stderr.strip() or f"Wine prefix {self.path} did not come up "
-                               f"(prefix {action}: exit {done.returncode})")
 
 
 def _answer_promptly():
@@ -305,21 +224,44 @@ class Operator(Checks):
         super().__init__()
         self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
 
+    # aodriver's steps after which the program may end.
+    ENDING_STEPS = ("ok", "cancel", "close")
+
     def start_program(self, *arguments):
         """Starts the program with arguments on its command line (aodriver's arguments step
-        reads them back)."""
-        return self.prefix.start(self.exe, *arguments,
-                                 output=os.path.join(self.work, "program.log"))
+        reads them back); the driver's steps then act on it."""
+        self.program = self.prefix.start(self.exe, *arguments,
+                                         output=os.path.join(self.work, "program.log"))
+        return self.program
+
+    def program_ended(self):
+        """Why the dialog cannot come any more (the program ended, with its code and what it
+        printed), or None."""
+        program = getattr(self, "program", None)
+        if program is None or program.poll() is None:
+            return None
+        with open(os.path.join(self.work, "program.log"), errors="replace") as log:
+            said = log.read().strip()
+        return f"RemoteAO.exe ended with exit code {program.returncode}" + (
+            f", saying {said!r}" if said else "")
 
     def driver(self, *steps):
-        """Runs aodriver's steps on the dialog; returns its lines."""
-        code, lines = self.prefix.run(self.aodriver, "wait", CAPTION, *steps,
-                                      output=os.path.join(self.work, "driver.out"), timeout=60)
-        if code != 0:
-            program = os.path.join(self.work, "program.log")
-            said = open(program, errors="replace").read().strip() if os.path.exists(program) else ""
-            raise RuntimeError(f"aodriver failed: {lines}" +
-                               (f"; RemoteAO.exe's output: {said!r}" if said else ""))
+        """Runs aodriver's steps on the dialog; returns its lines. Raises when a step fails,
+        with aodriver's words, and at once when the program ends under steps that do not end
+        it (its dialog can no longer come)."""
+        output = os.path.join(self.work, "driver.out")
+        ending = any(step in self.ENDING_STEPS for step in steps)
+        process = self.prefix.start(self.aodriver, "wait", CAPTION, *steps, output=output)
+        try:
+            done = wait_until(lambda: process.poll() is not None, 60,
+                              gave_up=lambda: not ending and self.program_ended(),
+                              what=f"end of aodriver's steps ({' '.join(steps)}) on the dialog")
+        finally:
+            stop(process)
+        with open(output, errors="replace") as out:
+            lines = [line.rstrip("\r\n") for line in out]
+        if not done or process.returncode != 0:
+            raise RuntimeError(f"aodriver failed: {lines}" + (f" ({done})" if not done else ""))
         return lines
 
     def press(self, *steps):

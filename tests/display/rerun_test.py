@@ -5,7 +5,8 @@
 
 Runs tests/display/scale_test.py at 96 DPI in DIR three times: over a half-made prefix left in
 DIR (marked made, no Windows folder), with a stand-in Wine loader that fails as Wine does when
-its prefix does not come up, then plainly. Exits 0 when every case passed."""
+its prefix does not come up, then plainly; and once with a program that cannot start. Exits 0
+when every case passed."""
 
 import os
 import stat
@@ -18,10 +19,10 @@ SCRIPT = os.path.join(harness.ROOT, "tests", "display", "scale_test.py")
 WINE_WORDS = "ShellExecuteEx failed: Internal error."
 
 
-def scale_test(args, **environment):
+def scale_test(args, exe=None, **environment):
     """One run of the scale test at 96 DPI in the work folder: (exit code, its output)."""
     done = subprocess.run([harness.PYTHON, SCRIPT, "--prefix", args.prefix, "--work", args.work,
-                           "--exe", args.exe, "--driver", args.driver, "--dpi", "96"],
+                           "--exe", exe or args.exe, "--driver", args.driver, "--dpi", "96"],
                           env=dict(os.environ, PYTHONPATH=os.path.dirname(harness.__file__),
                                    **environment),
                           capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=200)
@@ -54,6 +55,13 @@ def main():
 
     code, output = scale_test(args)
     h.check("the run after it passes", code == 0, output[-2000:])
+
+    # A program that cannot start: the wait for its dialog ends with the program, and says so.
+    code, output = scale_test(args, exe=os.path.join(stand_ins, "missing.exe"))
+    failed = [line for line in output.splitlines() if line.startswith("FAIL ")]
+    h.check("a program that ends before its dialog fails its look with its end and its words",
+            code != 0 and failed and "RemoteAO.exe ended with exit code" in failed[0]
+            and "missing.exe" in failed[0], output[-2000:])
     return h.finish()
 
 
