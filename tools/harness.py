@@ -29,6 +29,7 @@ from wine_prefix import ROOT, WINE_RUN, Prefix, PrefixFailed, PrefixNotReady  # 
 
 PYTHON = "/usr/bin/python3"
 CAPTION = "Remtoe AO Demo"  # the dialog's caption, spelled as the program spells it
+TITLE = "RemoteAO"  # the application's title: its message boxes' caption
 
 
 def windows_path(path):
@@ -209,7 +210,7 @@ def write_ao_error(boxes, module, channel, total, com, results=None, words="", b
     """Whether boxes (an operator's press) are one "Write AO Error" box that names the write
     (module in hex, channel of total, COM port, rate), holds words and ends with the library's
     result: results is one, or a tuple of those that may come, or None for any."""
-    start = (f"box: RemoteAO | Write AO Error: module {module}, channel {channel} of {total}, "
+    start = (f"box: {TITLE} | Write AO Error: module {module}, channel {channel} of {total}, "
              f"on COM{com} at {baud} baud. ")
     ending = re.search(r" \((-?\d+)\)\.$", boxes[0]) if len(boxes) == 1 else None
     results = (results,) if isinstance(results, int) else results
@@ -227,10 +228,10 @@ class Operator(Checks):
     # aodriver's steps after which the program may end.
     ENDING_STEPS = ("ok", "cancel", "close")
 
-    def start_program(self, *arguments):
-        """Starts the program with arguments on its command line (aodriver's arguments step
-        reads them back); the driver's steps then act on it."""
-        self.program = self.prefix.start(self.exe, *arguments,
+    def start_program(self, *arguments, exe=None):
+        """Starts the program (or exe standing in for it) with arguments on its command line
+        (aodriver's arguments step reads them back); the driver's steps then act on it."""
+        self.program = self.prefix.start(exe or self.exe, *arguments,
                                          output=os.path.join(self.work, "program.log"))
         return self.program
 
@@ -245,13 +246,20 @@ class Operator(Checks):
         return f"RemoteAO.exe ended with exit code {program.returncode}" + (
             f", saying {said!r}" if said else "")
 
-    def driver(self, *steps):
-        """Runs aodriver's steps on the dialog; returns its lines. Raises when a step fails,
-        with aodriver's words, and at once when the program ends under steps that do not end
-        it (its dialog can no longer come)."""
+    def startup_boxes(self):
+        """The box the program shows before any dialog (a refused start), closed as the
+        operator would: its "box: CAPTION | TEXT" lines."""
+        return [line for line in self.driver("startup-box", TITLE, dialog=False)
+                if line.startswith("box: ")]
+
+    def driver(self, *steps, dialog=True):
+        """Runs aodriver's steps on the dialog (found first, unless dialog is False); returns
+        its lines. Raises when a step fails, with aodriver's words, and at once when the
+        program ends under steps that do not end it (what they wait for can no longer come)."""
         output = os.path.join(self.work, "driver.out")
-        ending = any(step in self.ENDING_STEPS for step in steps)
-        process = self.prefix.start(self.aodriver, "wait", CAPTION, *steps, output=output)
+        ending = any(step in self.ENDING_STEPS for step in steps) or not dialog
+        found = ("wait", CAPTION) if dialog else ()
+        process = self.prefix.start(self.aodriver, *found, *steps, output=output)
         try:
             done = wait_until(lambda: process.poll() is not None, 60,
                               gave_up=lambda: not ending and self.program_ended(),
@@ -307,7 +315,7 @@ def operator_arguments(*extra):
     """The arguments every operator test takes (ctest's remoteao_add_operator_test)."""
     parser = argparse.ArgumentParser()
     for name in ("prefix", "work", "exe", "driver", *extra):
-        parser.add_argument(f"--{name}", required=True)
+        parser.add_argument(f"--{name.replace('_', '-')}", required=True)
     return parser.parse_args()
 
 

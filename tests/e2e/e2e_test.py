@@ -2,8 +2,9 @@
 # End to end: the real RemoteAO.exe with the real remoteio.dll under Wine, operated from outside
 # by aodriver.exe, against the simulated module; a port left unmapped (the harness' table).
 # Writes land silently; refused fields write nothing; failed writes say why. Started with
-# arguments, it has them and they change nothing.
+# arguments, it has them and they change nothing. A box shown before any dialog is seen.
 """tools/python e2e_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
+    --startup-box startup_box.exe
 
 Exits 0 when every case passed; prints one line per case."""
 
@@ -119,8 +120,26 @@ def run_with_arguments(h, program, start):
     h.close(program)
 
 
+def run_startup_box(h, exe):
+    """A box shown before any dialog (as a refused start-up option would show): the harness
+    sees it, closes it, and the program ends."""
+    text = "The option --port takes a number from 0 to 4."
+    program = h.start_program(text, exe=exe)
+    try:
+        boxes = h.startup_boxes()
+        h.check("a box shown before the dialog is seen and closed",
+                boxes == [f"box: {harness.TITLE} | {text}"], f"{boxes}")
+        h.check("the program ends once its box is closed",
+                harness.wait_until(lambda: program.poll() is not None, seconds=20,
+                                   what="end of the program once its box was closed"))
+    except Exception as error:  # noqa: BLE001 - reported as the case's failure
+        h.check("a box shown before the dialog is seen and closed", False, str(error))
+    finally:
+        harness.stop(program)
+
+
 def main():
-    args = harness.operator_arguments()
+    args = harness.operator_arguments("startup_box")
     h = harness.Operator(args.prefix, harness.fresh_folder(args.work), args.exe, args.driver)
     h.prefix.map(UNMAPPED_COM, None)
     start = None
@@ -128,6 +147,7 @@ def main():
         start = run_cases(h, sim, program)
     with h.with_module(SIM_COM, arguments=ARGUMENTS) as (sim, program):
         run_with_arguments(h, program, start)
+    run_startup_box(h, args.startup_box)
     return h.finish()
 
 
