@@ -27,6 +27,7 @@ import harness
 import pe_image as pe
 import readme_commands
 import remoteio_header
+import start_values
 
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
 FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "remoteio.def",
@@ -253,6 +254,10 @@ def check_texts(args, files, header):
           all(part in text for part in ("list item n is COMn", "function 16", "high word first")))
     check("README.txt has every field of its template filled", "@" not in text,
           [line for line in text.splitlines() if "@" in line])
+    with open(os.path.join(harness.ROOT, "control", "start_values.h")) as f:
+        start = start_values.sentence(start_values.read(f.read()))
+    check("README.txt gives the dialog's start values as control/start_values.h has them",
+          start in " ".join(text.split()), start)
     results = [("%d - c" % value if name == "RIO_ERR_EXCEPTION_BASE" else str(value), name)
                for name, value, _ in remoteio_header.results(header)]
     errors = [(str(number), name) for name, number, _ in remoteio_header.open_errors(header) or []]
