@@ -118,7 +118,8 @@ def run_case(h, display, managed):
                 state == ("no" if managed else "yes"), f"xwininfo says {state}")
         h.driver("cancel")
         h.check(f"{name}: RemoteAO ends with the dialog",
-                harness.wait_until(lambda: program.poll() is not None, seconds=30))
+                harness.wait_until(lambda: program.poll() is not None, seconds=30,
+                                   what="end of RemoteAO.exe"))
     finally:
         harness.stop(program)
 

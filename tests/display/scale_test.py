@@ -155,7 +155,8 @@ def look(h, dpi):
         screenshot(h, dpi)
         h.driver("cancel")
         h.check(f"{dpi} DPI: RemoteAO ends with the dialog",
-                harness.wait_until(lambda: program.poll() is not None, seconds=30))
+                harness.wait_until(lambda: program.poll() is not None, seconds=30,
+                                   what="end of RemoteAO.exe"))
     finally:
         harness.stop(program)
     return seen

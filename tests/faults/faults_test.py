@@ -86,9 +86,11 @@ def run_cases(h):
     holder = h.prefix.start(h.holder, str(SIM_COM), harness.windows_path(release),
                             output=holder_out)
     try:
-        if not harness.wait_until(lambda: "holding" in open(holder_out).read(), seconds=20,
-                                  gave_up=lambda: holder.poll() is not None):
-            raise RuntimeError(f"the holder did not start: {open(holder_out).read()}")
+        held = harness.wait_until(lambda: "holding" in open(holder_out).read(), seconds=20,
+                                  gave_up=lambda: holder.poll() is not None,
+                                  what="\"holding\" from the port holder")
+        if not held:
+            raise RuntimeError(f"the holder did not start ({held}): {open(holder_out).read()}")
         # Windows refuses a second open of a port and the dialog says so; Wine lets both
         # programs open it, and the holder may take the reply, whole or in part (the write then
         # says so): either way no hang, and at most one box.
@@ -123,9 +125,11 @@ def run_cases(h):
             0 <= took < HANG_GUARD_MS and
             harness.write_ao_error(boxes, "0F", 3, 4, FAULT_COM, (-5, -12)), f"{took} {boxes}")
     # Plugged in again, the terminal may come back under its old name or a new one.
-    if not harness.wait_until(lambda: fault.text().count("fault peer on") == 2
-                              and os.path.exists(fault.link)):
-        raise RuntimeError("the fault peer did not come back")
+    back = harness.wait_until(lambda: fault.text().count("fault peer on") == 2
+                              and os.path.exists(fault.link), gave_up=fault.ended,
+                              what="fault peer on a terminal again")
+    if not back:
+        raise RuntimeError(f"the fault peer did not come back ({back})")
     h.prefix.map(FAULT_COM, None)
     boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "01")
     h.check("until it is mapped again: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],
