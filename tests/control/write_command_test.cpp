@@ -3,6 +3,7 @@
 #include "recording_device.h"
 #include "start_settings.h"
 #include "write_command.h"
+#include "write_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,34 @@ TEST(WriteCommand, AWriteThatFailsIsReportedWithItsResultAndThePortStillClosed) 
         EXPECT_EQ(device.calls[1].operation, "write");
         EXPECT_EQ(device.calls[2].operation, "close");
         EXPECT_EQ(device.calls[2].port, device.openResult);
+    }
+}
+
+// uart_Close's result is not the write's: a write that landed stays landed whatever the close
+// gives, and a failed write keeps its own result.
+TEST(WriteCommand, AFailingCloseLeavesTheWritesOutcome) {
+    const struct Case {
+        int write, close;
+        WriteOutcome outcome;
+    } cases[] = {
+        {RIO_OK, RIO_ERR_CLOSE, WriteOutcome::Written},
+        {RIO_OK, RIO_ERR_BAD_HANDLE, WriteOutcome::Written},
+        {RIO_ERR_NO_REPLY, RIO_ERR_CLOSE, WriteOutcome::WriteFailed},
+        {RIO_ERR_EXCEPTION_BASE - 4, RIO_ERR_BAD_HANDLE, WriteOutcome::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "write " << c.write << ", close " << c.close);
+        RecordingDevice device;
+        device.writeResult = c.write;
+        device.closeResult = c.close;
+        const WriteReport report = RunWriteCommand(device, StartValues());
+        EXPECT_EQ(report.outcome, c.outcome);
+        EXPECT_EQ(report.result, c.write);
+        // The operator is told nothing of a write that landed, else the write's own failure.
+        EXPECT_EQ(PressMessage(report, StartValues()),
+                  c.write == RIO_OK ? L"" : WriteAoErrorText(c.write, StartValues()));
+        ASSERT_EQ(device.calls.size(), 3u);
+        EXPECT_EQ(device.calls[2].operation, "close");
     }
 }
 

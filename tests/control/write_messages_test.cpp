@@ -73,6 +73,7 @@ TEST(ResultWords, NoneForASuccessOrAResultTheHeaderDoesNotList) {
     }
 }
 
+// Each result of the header with its own words, so that two results' words exchanged fail.
 TEST(WriteAoErrorText, NamesTheWriteWhatHappenedWhatToCheckAndTheResult) {
     const std::wstring start =
         L"Write AO Error: module 03, channel 3 of 4, on COM2 at 115200 baud. ";
@@ -80,6 +81,7 @@ TEST(WriteAoErrorText, NamesTheWriteWhatHappenedWhatToCheckAndTheResult) {
         int result;
         const wchar_t* words;
     } cases[] = {
+        {RIO_ERR_BAD_HANDLE, L"The library did not know the port it was given: press again"},
         {RIO_ERR_NO_REPLY,
          L"No reply from the module: check the module's power, its address and the baud rate"},
         {RIO_ERR_BAD_CHANNEL,
@@ -93,6 +95,18 @@ TEST(WriteAoErrorText, NamesTheWriteWhatHappenedWhatToCheckAndTheResult) {
                           L"its shield and its termination"},
         {RIO_ERR_SEND, L"The request could not be sent on the port: check the serial port and its "
                        L"adapter"},
+        {RIO_ERR_BAD_CRC,
+         L"The reply came garbled (wrong checksum): check the cable and the baud rate"},
+        {RIO_ERR_WRONG_FUNCTION, L"The module answered another kind of request: check that it is "
+                                 L"an analog output module and that no other master uses the line"},
+        {RIO_ERR_WRONG_ECHO, L"The module confirmed other registers than were written: check that "
+                             L"it is an analog output module of this kind"},
+        {RIO_ERR_SHORT_REPLY,
+         L"The reply broke off part way: check the cable, its connections and the baud rate"},
+        {RIO_ERR_RECEIVE,
+         L"The port failed while the reply was read: check the serial port and its adapter"},
+        {RIO_ERR_CLOSE,
+         L"The port could not be closed cleanly: check the serial port and its adapter"},
         {RIO_ERR_EXCEPTION_BASE - 1, L"The module refused the write with Modbus exception 1, "
                                      L"illegal function: check that it is an analog output module"},
         {RIO_ERR_EXCEPTION_BASE - 2, L"The module refused the write with Modbus exception 2, "
@@ -125,6 +139,12 @@ TEST(WriteAoErrorText, NamesTheWriteWhatHappenedWhatToCheckAndTheResult) {
         SCOPED_TRACE(testing::Message() << "result " << c.result);
         EXPECT_EQ(WriteAoErrorText(c.result, StartValues()),
                   start + c.words + L" (" + std::to_wstring(c.result) + L").");
+    }
+    // Every result the header lists has its row here: a new result needs its words written.
+    for (const HeaderResult& r : kHeaderResults) {
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases),
+                                [&](const Case& c) { return c.result == r.value; }))
+            << r.name << " (" << r.value << ") has no row of its own words";
     }
 }
 

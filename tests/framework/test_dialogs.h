@@ -8,6 +8,7 @@
 #define IDD_SYSTEM_EXTENDED 205 /* DIALOGEX in "SYSTEM", bold italic, a label and an edit */
 #define IDD_OTHER_FACE 206      /* DIALOG in "Courier New" */
 #define IDD_NO_FONT 207         /* DIALOG without a font */
+#define IDD_ODD_UNITS 208       /* DIALOG in "System" whose units scale to halves and more */
 #define IDD_CUT_CAPTION 210     /* raw templates cut short: in the caption, */
 #define IDD_CUT_FACE 211        /* in the face name, */
 #define IDD_CUT_ITEMS 212       /* before the one item it announces */

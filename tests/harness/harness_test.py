@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Tests of the harness itself: the control ids it reads from res/resource.h, the COM table the
 # guide prints, the COM mapping that refuses a prefix whose Wine server is not running, the
-# peers' files, kept in memory while they serve, and waits that say what they waited for.
+# peers' files, kept in memory while they serve and removed after a killed run, and waits that
+# say what they waited for.
 """Native tests of tools/harness.py (tools/python harness_test.py)."""
 
 import contextlib
@@ -11,8 +12,10 @@ import re
 import subprocess
 import tempfile
 import unittest
+import unittest.mock
 
 import harness
+import peer_files
 
 WINESERVER = "/usr/lib/wine/wineserver"
 
@@ -121,6 +124,51 @@ class PeerFiles(unittest.TestCase):
                 self.assertFalse(os.path.exists(target), target)
             self.assertIn("simulated module stopped", sim.text())
             self.assertIn((3, 3), harness.read_state(sim.state)["channels"])
+
+    def test_the_folders_of_a_killed_run_are_removed_by_the_next_run(self):
+        """Two harness processes keep a peer's log in memory; one is killed (SIGKILL: it stops
+        nothing). The next run removes the killed one's folder and leaves the living one's.
+        The memory is a folder of this test's own, so that no other run on the machine takes
+        part."""
+        # Places its log, writes its memory folder's name, then waits for its stdin to close.
+        run = ("import os, sys, peer_files\n"
+               "work, peer_files.MEMORY = sys.argv[1:]\n"
+               "files = peer_files.PeerFiles(work, 'killed-run')\n"
+               "with open(files.place(os.path.join(work, 'peer.log')), 'w') as log:\n"
+               "    log.write('serving')\n"
+               "with open(os.path.join(work, 'folder.tmp'), 'w') as named:\n"
+               "    named.write(files.folder)\n"
+               "os.rename(os.path.join(work, 'folder.tmp'), os.path.join(work, 'folder'))\n"
+               "sys.stdin.read()\n")
+        env = dict(os.environ, PYTHONPATH=os.path.dirname(harness.__file__))
+        with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as memory, \
+                unittest.mock.patch.object(peer_files, "MEMORY", memory):
+            runs, folders = [], []
+            try:
+                for name in ("killed", "living"):
+                    folder = os.path.join(work, name)
+                    os.mkdir(folder)
+                    runs.append(subprocess.Popen([harness.PYTHON, "-c", run, folder, memory],
+                                                 env=env, stdin=subprocess.PIPE))
+                    named = os.path.join(folder, "folder")
+                    self.assertTrue(harness.wait_until(lambda: os.path.exists(named), seconds=30,
+                                                       gave_up=lambda: runs[-1].poll() is not None),
+                                    f"the {name} run named no memory folder")
+                    with open(named) as f:
+                        folders.append(f.read())
+                self.assertEqual([os.path.dirname(f) for f in folders], [memory, memory])
+                self.assertTrue(all(os.path.isdir(f) for f in folders), folders)
+                killed = runs[0]
+                killed.kill()
+                killed.wait(timeout=30)  # reaped: its process number is free
+
+                peer_files.PeerFiles(work, "next-run").keep()
+                self.assertFalse(os.path.exists(folders[0]), "the killed run's folder is left")
+                self.assertTrue(os.path.isdir(folders[1]), "a living run's folder was removed")
+            finally:
+                for process in runs:
+                    process.kill()
+                    process.wait(timeout=30)
 
 
 class Waits(unittest.TestCase):

@@ -150,13 +150,18 @@ def run_stdcall_caller(h, prefix, sim, folder, cc):
     is not set right by a frame pointer."""
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stdcall_caller.c")
     exe = os.path.join(folder, "stdcall_caller.exe")
-    built = subprocess.run([cc, "-mrtd", "-O2", "-std=c99", "-Wall", "-Werror", "-I", folder,
-                            "-o", exe, source, os.path.join(folder, "remoteio.lib")],
+    built = subprocess.run([cc, "-mrtd", "-O2", "-std=c99", "-Wall", "-Werror", "-H", "-I",
+                            folder, "-o", exe, source, os.path.join(folder, "remoteio.lib")],
                            capture_output=True, text=True)
     h.check("a caller built with -mrtd builds against the unzipped remoteio.h and remoteio.lib",
             built.returncode == 0, built.stderr.strip()[-400:])
     if built.returncode != 0:
         return
+    # -H lists each header as it is opened, its depth in dots: the first must be remoteio.h.
+    opened = [line.split(" ", 1)[1] for line in built.stderr.splitlines()
+              if line.startswith(". ")]
+    h.check("the -mrtd caller opens remoteio.h before any other header",
+            opened[:1] == [os.path.join(folder, "remoteio.h")], f"first opened: {opened[:2]}")
     code, printed = prefix.run(exe, f"COM{SIM_COM}:,115200,N,8,1", "6.75",
                                output=os.path.join(h.work, "stdcall_caller.out"), timeout=60)
     h.check("the -mrtd caller writes 6.75 to channel 0, prints each result and returns",

@@ -1,10 +1,13 @@
 /* A caller of remoteio.dll for a compiler whose default calling convention is stdcall (the
    package test builds it with gcc -mrtd -O2, as MSVC's /Gz): stdcall_caller PORT VALUE. */
+/* The library's header first, before any system header: its calling convention must hold for a
+   program that has included nothing else (a pin that a system header's macro switched on would
+   be off here). */
+#include "remoteio.h"
+
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-
-#include "remoteio.h"
 
 /* A call that left the stack wrong faults when the function that made it returns: say so and
    end, rather than wait in the system's debugger. */

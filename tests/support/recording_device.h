@@ -1,5 +1,5 @@
 // A recording fake of the device library: remembers every call and answers uart_Open with a
-// handle chosen by the test (0 to make the port fail) and pac_WriteAO with its result.
+// handle chosen by the test (0 to make the port fail), pac_WriteAO and uart_Close with results.
 #pragma once
 
 #include "device_library.h"
@@ -21,6 +21,7 @@ class RecordingDevice : public DeviceLibrary {
 public:
     RIO_HANDLE openResult = reinterpret_cast<RIO_HANDLE>(0x5A);
     int writeResult = RIO_OK;
+    int closeResult = RIO_OK; // RIO_ERR_CLOSE or RIO_ERR_BAD_HANDLE for a close that fails
     std::vector<DeviceCall> calls;
 
     RIO_HANDLE Open(const char* portOpenString) override {
@@ -34,6 +35,6 @@ public:
     }
     int Close(RIO_HANDLE port) override {
         calls.push_back({"close", "", port});
-        return 0;
+        return closeResult;
     }
 };

@@ -1,6 +1,8 @@
 // Tests of how a press of "Write AO(float)" ends, through the real dialog and its modal loop:
-// a refused field ends it with nothing opened, a failed write shows one box saying why.
+// a refused field ends it with nothing opened, a failed write shows one box saying why, a
+// failing close adds nothing.
 #include "main_dialog_fixture.h"
+#include "start_settings.h"
 #include "write_messages.h"
 
 #include <string>
@@ -161,6 +163,41 @@ TEST_F(MainDialog, AFailedWriteShowsOneBoxSayingWhyAfterThePortIsClosed) {
                          EXPECT_EQ(device.calls.size(), 3u);
                          EXPECT_TRUE(catcher.boxes.empty());
                          EXPECT_TRUE(app.boxes.empty());
+                         PressKey(VK_ESCAPE);
+                     }});
+        EXPECT_EQ(result, IDCANCEL);
+    }
+}
+
+// uart_Close's result is not looked at: a write that landed shows nothing even when the close
+// fails, and a failed write shows its own words, not the close's.
+TEST_F(MainDialog, AFailingCloseShowsNothingOfItsOwn) {
+    const struct Case {
+        int write, close;
+    } cases[] = {
+        {RIO_OK, RIO_ERR_CLOSE},
+        {RIO_OK, RIO_ERR_BAD_HANDLE},
+        {RIO_ERR_NO_REPLY, RIO_ERR_CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "write " << c.write << ", close " << c.close);
+        app.Reset();
+        ResetTestDevice();
+        catcher.boxes.clear();
+        device.writeResult = c.write;
+        device.closeResult = c.close;
+        CRemoteAoDlg dialog;
+        const INT_PTR result = RunDialog(
+            dialog, {[&] { ClickOn(dialog, IDC_BUTTON_WRITE_AO); },
+                     [&] {
+                         ASSERT_EQ(device.calls.size(), 3u);
+                         EXPECT_EQ(device.calls[2].operation, "close");
+                         if (c.write == RIO_OK) {
+                             EXPECT_TRUE(catcher.boxes.empty());
+                             EXPECT_TRUE(app.boxes.empty());
+                         } else {
+                             ExpectOneBox(dialog, WriteAoErrorText(c.write, StartValues()));
+                         }
                          PressKey(VK_ESCAPE);
                      }});
         EXPECT_EQ(result, IDCANCEL);
