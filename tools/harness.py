@@ -1,5 +1,6 @@
 # What the tests, the benchmarks and ./run share to run RemoteAO's programs under Wine: the
-# caption, the COM table (harness_tables.py), COM mapping, peers, the operator driver.
+# caption, the COM table (harness_tables.py), prefixes (wine_prefix.py), waits (waits.py), peers,
+# the operator driver.
 """The project's test harness. Run Python through tools/python, which puts tools/ on the path:
 
   tools/python SCRIPT ...                  a script that does `import harness`
@@ -224,6 +225,7 @@ class Operator(Checks):
     def __init__(self, prefix, work, exe, driver):
         super().__init__()
         self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
+        self.program = None  # the program started last, which the driver's steps act on
 
     # aodriver's steps after which the program may end.
     ENDING_STEPS = ("ok", "cancel", "close")
@@ -238,7 +240,7 @@ class Operator(Checks):
     def program_ended(self):
         """Why the dialog cannot come any more (the program ended, with its code and what it
         printed), or None."""
-        program = getattr(self, "program", None)
+        program = self.program
         if program is None or program.poll() is None:
             return None
         with open(os.path.join(self.work, "program.log"), errors="replace") as log:
