@@ -1,6 +1,5 @@
-# What the tests, the benchmarks and ./run share to run RemoteAO's programs under Wine: the
-# caption, the COM table (harness_tables.py), prefixes (wine_prefix.py), waits (waits.py), peers,
-# the operator driver.
+# What the tests, bench/ and ./run share to run RemoteAO under Wine: the caption, the COM table
+# (harness_tables.py), prefixes (wine_prefix.py), waits (waits.py), peers, the operator driver.
 """The project's test harness. Run Python through tools/python, which puts tools/ on the path:
 
   tools/python SCRIPT ...                  a script that does `import harness`

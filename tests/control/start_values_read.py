@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-# Writes the dialog's start values as tools/start_values.py reads them from
-# control/start_values.h (as README.txt's line is made), as C++ for the test that the compiler agrees.
-"""tools/python tests/control/start_values_read.py --header start_values.h --out start_values_read.inc
+# Writes the dialog's start values as tools/start_values.py reads them (as README.txt's line is
+# made) from control/start_values.h, as C++ for the test that the compiler sees the same.
+"""tools/python start_values_read.py --header start_values.h --out start_values_read.inc
 
 One initialiser of a DialogStartValues, the fields in their order."""
 

@@ -90,7 +90,7 @@ def run_cases(h, sim, program):
     h.check("no module at address 05: \"Write AO Error\", no reply (-5)",
             harness.write_ao_error(boxes, "05", 3, 8, SIM_COM, -5, "No reply from the module")
             and harness.wait_until(lambda: sent() == before + 13,
-                                   what=lambda: f"the request's 13 bytes (came: {sent() - before})"),
+                                   what=lambda: f"the request's 13 bytes ({sent() - before})"),
             f"{boxes}")
     boxes, _ = h.press("set", ADDRESS, "03", "set", CHANNEL, "8")
     h.check("channel 8 of 8: \"Write AO Error\", the library refuses the channel (-3)",
