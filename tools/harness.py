@@ -247,6 +247,13 @@ class Operator(Checks):
         return f"RemoteAO.exe ended with exit code {program.returncode}" + (
             f", saying {said!r}" if said else "")
 
+    def finish(self):
+        """The closing line; after a failure, where this run's files are (the next run
+        starts that folder anew)."""
+        if self.failures:
+            print(f"this run's files (logs, screenshots): {self.work}")
+        return super().finish()
+
     def startup_boxes(self):
         """The box the program shows before any dialog (a refused start), closed as the
         operator would: its "box: CAPTION | TEXT" lines."""
