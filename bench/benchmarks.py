@@ -2,12 +2,12 @@
 # The measurements of bench/run: the press cycle beside mbpoll and beside the line code alone,
 # at 115200 and 9600 baud, the press on sixteen threads and ports at once beside one, a press
 # with no module, start-up beside bare dialogs (A B A B ... in rounds), wire bytes, the quiet
-# before each request and the CPU a loop takes, the soak, the soak at a late module, the
-# footprint. Figures only: nothing here passes or fails on time. bench/report.py writes them
-# into BENCHMARKS.md.
+# before each request and the CPU a loop takes, writes back to back on a line paced at 115200,
+# 9600 and 1200 baud, the soak, the soak at a late module, the footprint. Figures only: nothing
+# here passes or fails on time. bench/report.py writes them into BENCHMARKS.md.
 """tools/python benchmarks.py --build DIR --work DIR --output FILE [--rounds N] [--cycles N]
                               [--mbpoll-calls N] [--soak-presses N] [--late-presses N]
-                              [--quiet-writes N] [--fuzz-log FILE]"""
+                              [--quiet-writes N] [--paced-writes N] [--fuzz-log FILE]"""
 
 import argparse
 import os
@@ -26,6 +26,10 @@ RATES = ("115200,N,8,1", "9600,N,8,1")
 # The late module: answers after 20 to 60 ms, every LATE_EVERY-th after LATE_MS, past the
 # reply timeout.
 LATE_DELAY_MS, LATE_EVERY, LATE_MS = "20:60", 50, 290
+# The paced line: a prompt responder that moves each byte at the rate the port was set to and
+# answers PACED_DELAY_MS after the request is in.
+PACED_RATES = ("115200,N,8,1", "9600,N,8,1", "1200,N,8,1")
+PACED_DELAY_MS = 10
 
 
 class Bench:
@@ -183,6 +187,23 @@ class Bench:
                              cycles=[float(f[0]) / 1000 for f in writes], cpu=sum(cpu)))
         return runs
 
+    def paced(self):
+        """For each rate, the cycles (ms) of writes back to back through one handle at a paced
+        responder, but the first (no frame gap before it); a responder that did not answer
+        every request is noted."""
+        peer = self.peer("paced", harness.prompt_module(self.work, "paced", PACED_DELAY_MS,
+                                                        paced=True))
+        runs = []
+        for rate in PACED_RATES:
+            rows = self.press_cycles("paced", SLOT, self.args.paced_writes, 0, rate,
+                                     ("one-handle",))
+            runs.append(dict(rate=rate, cycles=[row["cycle"] for row in rows[1:]]))
+        answered = lambda: int(harness.read_state(peer.state)["answered"])
+        expected = len(PACED_RATES) * self.args.paced_writes
+        if not harness.wait_until(lambda: answered() >= expected):
+            self.note(f"paced responder answered {answered()} of {expected} requests")
+        return runs
+
     def late_soak(self):
         """Presses (open, write, close) at a module answering 20 to 60 ms late and every 50th
         answer past the reply timeout: each press's result and cycle, what the module got."""
@@ -256,7 +277,7 @@ def main():
         parser.add_argument(f"--{name}", required=True)
     for name, default in (("rounds", 20), ("cycles", 200), ("mbpoll-calls", 20),
                           ("soak-presses", 10000), ("late-presses", 1000),
-                          ("quiet-writes", 400)):
+                          ("quiet-writes", 400), ("paced-writes", 100)):
         parser.add_argument(f"--{name}", type=int, default=default)
     parser.add_argument("--fuzz-log")
     args = parser.parse_args()
@@ -266,13 +287,16 @@ def main():
     results = dict(args=vars(args), machine=report.machine(), delay_ms=DELAY_MS,
                    threads_coms=[PORT(role) for role in THREAD_ROLES], quiet_com=PORT("quiet"),
                    late=dict(com=PORT("late"), delay_ms=LATE_DELAY_MS, every=LATE_EVERY,
-                             late_ms=LATE_MS))
+                             late_ms=LATE_MS),
+                   paced_setup=dict(com=PORT("paced"), delay_ms=PACED_DELAY_MS))
     try:
         bench.prefix.server("up")
         results["rounds"] = bench.rounds()
         results["wire"] = bench.wire()
         print("quiet", flush=True)
         results["quiet"] = bench.quiet()
+        print("paced line", flush=True)
+        results["paced"] = bench.paced()
         print("late module", flush=True)
         results["late_soak"] = bench.late_soak()
         print("soak", flush=True)

@@ -1,6 +1,8 @@
 # bench/report.py's rows on the line's waits: the press back to back beside the line code
-# without a gap, the quiet before each request, the CPU of a loop, the soak at a late module.
-"""Rows of BENCHMARKS.md's table on the frame gap and the settling after a failed exchange."""
+# without a gap, the quiet before each request, the CPU of a loop, writes on a paced line beside
+# the wire's floor, the soak at a late module.
+"""Rows of BENCHMARKS.md's table on the frame gap, the line's own time and the settling after a
+failed exchange."""
 
 import collections
 
@@ -63,6 +65,41 @@ def gap_rows(results, build):
                      "CPU time (user + kernel) per write beside the write's median time",
                      units.ms(per_press), f"press {units.ms(press)}", f"{per_press / press:.3f}",
                      "(figure only)", "", "GetProcessTimes around the loops above"))
+    return rows
+
+
+def wire_floor_ms(rate, delay_ms):
+    """The least one write back to back can take on a line at rate ("1200,N,8,1"): its 13
+    characters out and 8 back, the frame gap before it (3.5 characters, 1.75 ms above 19200
+    baud) and the module's own delay; with the character's and the gap's ms."""
+    baud, parity, data, stop = rate.split(",")
+    character = (1 + int(data) + (parity != "N") + int(stop)) * 1000 / int(baud)
+    gap = 1.75 if int(baud) > 19200 else 3.5 * character
+    return (units.REQUEST + units.REPLY) * character + gap + delay_ms, character, gap
+
+
+def paced_rows(results, build):
+    """Writes back to back through one handle at a responder paced at the port's rate, beside
+    the wire's floor, at each rate."""
+    rows, setup = [], results.get("paced_setup", {})
+    for run in results.get("paced", []):
+        if not run["cycles"]:
+            continue
+        delay = setup["delay_ms"]
+        floor, character, gap = wire_floor_ms(run["rate"], delay)
+        mid = units.median(run["cycles"])
+        rate = run["rate"].replace(",", " ", 1)
+        rows.append((f"Write back to back through one handle at {rate} on a paced line (the "
+                     "responder hands each byte over when it would have crossed at the port's "
+                     f"rate, and answers {delay} ms after the request is in): median cycle of "
+                     f"{len(run['cycles'])} beside the wire's floor",
+                     f"{units.ms(mid)} (p99 {units.ms(units.p99(run['cycles']))})",
+                     f"floor {units.REQUEST + units.REPLY} x {character:.3f} ms + gap "
+                     f"{gap:.3f} ms + {delay} ms = {units.ms(floor)}", f"{mid / floor:.3f}",
+                     "<= 1.1 x floor", units.verdict(mid / floor <= 1.1),
+                     f"`wine {build}/bench/press_cycle.exe \"COM{setup['com']}:,{run['rate']}\" "
+                     f"0x1003 3 4 2.5 {len(run['cycles']) + 1} one-handle` at "
+                     f"`sim/prompt_module.py --paced --delay-ms {delay}`"))
     return rows
 
 

@@ -10,11 +10,11 @@ import subprocess
 import time
 
 import line_figures
-from figure_units import GAP_MS, REPLY_TIMEOUT_MS, median, ms, verdict  # noqa: F401
+from figure_units import (GAP_MS, REPLY, REPLY_TIMEOUT_MS, REQUEST, median, ms,  # noqa: F401
+                          p99, verdict)
 
 BEGIN, END = "<!-- bench/run writes from here -->", "<!-- to here; the rest is kept as written -->"
 CHARACTER_MS = 10 * 1000 / 115200  # start, 8 data and stop bits at 115200 baud
-REQUEST, REPLY = 13, 8
 FOOTPRINT_LIMIT = 256 * 1024
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll",
                "advapi32.dll", "remoteio.dll"}
@@ -74,12 +74,6 @@ def map_sizes(path):
                   "/".join(where.split("/")[-2:])] += int(entry.group(2), 16)
         named = bool(re.match(r" \.\S+\s*$", line))
     return sizes
-
-
-def p99(values):
-    """Nearest-rank 99th percentile."""
-    ordered = sorted(values)
-    return ordered[max(0, -(-99 * len(ordered) // 100) - 1)] if ordered else float("nan")
 
 
 def table(header, rows):
@@ -214,6 +208,7 @@ def figures(results):
                   f"{soak['frames'] / soak['presses']:.3f}", "every press lands, every port closed",
                   verdict(soak["frames"] == soak["presses"] and soak["holders"] == 0),
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
+    rows += line_figures.paced_rows(results, build)
     rows += line_figures.late_rows(results, build)
     return rows, notes, floor_ms
 
@@ -281,8 +276,8 @@ def write(results, path):
             f"over {rounds} rounds that alternate the program and its reference (A B A B ...)."
             f"\n\nMachine: {m['cpu']}, {m['cpus']} CPUs, Linux {m['kernel']}, load average at "
             f"start {m['load']}; {m['wine']}; mbpoll {m['mbpoll']}. Windows programs run under "
-            "Wine with the null display driver, serial ports are pseudo-terminals (no baud-rate "
-            "pacing).\n\n" +
+            "Wine with the null display driver, serial ports are pseudo-terminals, which move "
+            "bytes at once: only the paced rows' responder takes the line's time at its rate.\n\n" +
             table(("Figure", "Measured", "Reference", "Ratio", "Target", "Result", "Command"),
                   rows) + "\n## Details\n\n" + "\n".join(notes) + "\n" +
             details(results, floor_ms))

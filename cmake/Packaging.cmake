@@ -7,7 +7,7 @@ else()
     set(REMOTEAO_PACKAGE_SYSTEM win64)
 endif()
 
-install(TARGETS RemoteAO remoteio RUNTIME DESTINATION . ARCHIVE DESTINATION .)
+install(TARGETS RemoteAO aowrite remoteio RUNTIME DESTINATION . ARCHIVE DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/control/remoteio.h DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/remoteio/example/write_ao.c DESTINATION example)
 # The readme's tables (declarations, result codes, last errors of a refused open) and

@@ -63,8 +63,9 @@ std::int16_t ReadModuleAddress(std::wstring_view addressText) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }
 
-PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate) {
-    // "COM%d:,%lu,N,8,1" as sprintf writes it, without printf's floating-point machinery in
+PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate, char parity,
+                                   char stopBits) {
+    // "COM%d:,%lu,%c,8,%c" as sprintf writes it, without printf's floating-point machinery in
     // the program: at most 3 + 11 + 2 + 10 + 6 characters and the terminator.
     PortOpenString text{};
     char* const end = text.data() + text.size();
@@ -72,7 +73,8 @@ PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate) {
     out = std::to_chars(out, end, portIndex).ptr;
     out = Append(out, ":,");
     out = std::to_chars(out, end, baudRate).ptr;
-    Append(out, ",N,8,1");
+    const char line[] = {',', parity, ',', '8', ',', stopBits};
+    Append(out, std::string_view(line, sizeof line));
     return text;
 }
 

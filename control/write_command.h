@@ -28,7 +28,10 @@ using PortOpenString = std::array<char, 40>;
 // number is found.
 std::int16_t ReadModuleAddress(std::wstring_view addressText);
 
-PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate);
+// "COM<portIndex>:,<baudRate>,<parity>,8,<stopBits>"; the dialog's line is N and 1, and
+// aowrite gives the others (parity 'N', 'E' or 'O', stop bits '1' or '2').
+PortOpenString BuildPortOpenString(int portIndex, std::uint32_t baudRate, char parity = 'N',
+                                   char stopBits = '1');
 
 // The module address widened with sign, OR REMOTE_IO_FLAG.
 std::int32_t SlotArgument(std::int16_t moduleAddress);

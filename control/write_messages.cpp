@@ -1,5 +1,5 @@
-// The texts a press shows the operator: the table from each result of pac_WriteAO to what
-// happened and what to check, and the "Write AO Error" text built around those words.
+// The texts a press shows the operator and aowrite's failures: the table from each result of
+// pac_WriteAO to what happened and what to check, and the words of refused opens and texts.
 #include "write_messages.h"
 
 #include <iterator>
@@ -37,6 +37,53 @@ constexpr ResultEntry kResultWords[] = {
      "The port failed while the reply was read: check the serial port and its adapter"},
     {RIO_ERR_CLOSE, "The port could not be closed cleanly: check the serial port and its adapter"},
 };
+
+// Why uart_Open refused, by the last error it set: every one remoteio.h lists.
+struct OpenErrorEntry {
+    unsigned long lastError;
+    const char* words;
+};
+constexpr OpenErrorEntry kOpenErrorWords[] = {
+    {87, "the library refused the port's settings as given (invalid parameter)"},
+    {2, "there is no such port"},
+    {5, "the port is in use, by this or another program"},
+    {1, "it is not a serial port"},
+    {50, "the port refused the line settings (rate, parity or stop bits)"},
+    {31, "the port failed while it was set up"},
+    {4, "too many ports are open through the library"},
+    {110, "the system could not open it"},
+};
+constexpr const char* kOtherOpenError = "the system refused it";
+
+// Why a text of aowrite's was refused, in the order of TextRefusal.
+constexpr const char* kRefusalWords[] = {
+    "not an integer",
+    "not a positive integer",
+    "not a number",
+    "longer than the 31 characters a field reads",
+    "not hexadecimal (1 to 8 hexadecimal digits, 0x before them if wanted)",
+    "no such module address (01 to F7)",
+    "no such port (a COM port number of 1 or more, or COM and the number)",
+    "below 110, the lowest rate the library opens",
+    "a module has at least 1 channel",
+    "outside the module's channels (0 to one below /channels)",
+    "not a parity (N, E or O)",
+    "not a number of stop bits (1 or 2)",
+    "longer than an hour (0 to 3600000 ms)",
+    "no such option",
+    "no value after it",
+    "given more than once",
+    "takes no value",
+    "an option after the values (options come first)",
+    "required, and not given",
+    "no value to write: give one or more, or - to read them from standard input",
+    "- reads the values from standard input, and stands alone",
+    "longer than 256 bytes",
+    "holds a NUL character",
+    "not UTF-8 text",
+};
+static_assert(std::size(kRefusalWords) == static_cast<std::size_t>(TextRefusal::LineNotUtf8) + 1,
+              "words for every refusal");
 
 // The standard meanings of the Modbus exception codes 1 to 6, and what to check for each.
 constexpr const char* kExceptionWords[] = {
@@ -141,4 +188,24 @@ std::wstring PressMessage(const WriteReport& report, const WriteSettings& settin
         break;
     }
     return L"";
+}
+
+std::wstring OpenErrorWords(unsigned long lastError) {
+    std::wstring words;
+    for (const OpenErrorEntry& entry : kOpenErrorWords) {
+        if (entry.lastError == lastError) {
+            AppendAscii(words, entry.words);
+            return words;
+        }
+    }
+    AppendAscii(words, kOtherOpenError);
+    return words;
+}
+
+std::wstring RefusalWords(TextRefusal refusal) {
+    std::wstring words;
+    const auto index = static_cast<std::size_t>(refusal);
+    if (index < std::size(kRefusalWords))
+        AppendAscii(words, kRefusalWords[index]);
+    return words;
 }

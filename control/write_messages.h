@@ -1,5 +1,6 @@
 // The texts a press shows the operator: "Open Com Error" for a port that does not open, and
-// "Write AO Error" with the words of its one table, from each result of pac_WriteAO.
+// "Write AO Error" with the words of its one table, from each result of pac_WriteAO; the
+// words of aowrite for why a port did not open and why a text it was given was refused.
 #pragma once
 
 #include "write_command.h"
@@ -21,3 +22,38 @@ std::wstring WriteAoErrorText(int result, const WriteSettings& settings);
 // The one message of a press: "" for a write that landed, "Open Com Error", or the write's
 // error text.
 std::wstring PressMessage(const WriteReport& report, const WriteSettings& settings);
+
+// Why uart_Open refused, for each last error remoteio.h lists ("the port is in use"), and
+// words of their own for any other code.
+std::wstring OpenErrorWords(unsigned long lastError);
+
+// Why aowrite refused a text of its command line or a line of its standard input.
+enum class TextRefusal {
+    NotInteger,         // the integer rule, signed (the dialog's "Please enter an integer.")
+    NotPositiveInteger, // the integer rule, unsigned ("Please enter a positive integer.")
+    NotNumber,          // the number rule ("Please enter a number.")
+    TooLong,            // more characters than a field reads
+    NotHexadecimal,
+    NoSuchModule,
+    NoSuchPort,
+    BaudBelowLowest,
+    NoChannels,
+    ChannelOutside,
+    NotParity,
+    NotStopBits,
+    IntervalTooLong,
+    NoSuchOption,
+    NoOptionValue,
+    GivenTwice,
+    TakesNoValue,
+    OptionAfterValue,
+    Required,
+    NoValues,
+    DashNotAlone,
+    LineTooLong,
+    LineHasNul,
+    LineNotUtf8,
+};
+
+// The words for one refusal, "" for none.
+std::wstring RefusalWords(TextRefusal refusal);

@@ -5,6 +5,7 @@
 #include "open_fault.h"
 #include "port_settings.h"
 #include "serial_line.h"
+#include "win32_line_clock.h"
 
 #include <windows.h>
 
@@ -20,7 +21,6 @@ public:
     // An open port at these settings; they give the bound of each write (MakeCommTimeouts).
     Win32SerialLine(HANDLE port, const PortSettings& settings)
         : m_port(port), m_settings(settings) {}
-    ~Win32SerialLine();
     Win32SerialLine(const Win32SerialLine&) = delete;
     Win32SerialLine& operator=(const Win32SerialLine&) = delete;
 
@@ -29,9 +29,8 @@ public:
     bool Receive(std::uint8_t* buffer, std::size_t count, std::uint32_t timeoutMs,
                  std::size_t& received) override;
     bool Waiting(std::size_t& count) override;
-    // The performance counter in microseconds.
+    // The line's clock and its pauses: Win32LineClock's.
     std::uint64_t NowUs() override;
-    // A high-resolution waitable timer where the system has one, else Sleep in whole ticks.
     void Pause(std::uint32_t us) override;
     std::uint32_t PauseLatenessUs() override;
     void YieldTimeSlice() override;
@@ -39,6 +38,5 @@ public:
 private:
     HANDLE m_port;
     PortSettings m_settings;
-    HANDLE m_timer = nullptr; // made at the first pause that uses it
-    bool m_timerTried = false;
+    Win32LineClock m_clock;
 };

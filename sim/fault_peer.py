@@ -3,7 +3,7 @@
 # write request with canned bytes chosen by the request's module address.
 """Answers write requests with canned faults, chosen by the request's module address.
 
-  fault_peer.py --link PATH
+  fault_peer.py --link PATH [--paced]
 
   01 confirms          05 echoes another register   09 noise (20 bytes)
   02 bad CRC           06 echoes another count      0A silence
@@ -16,13 +16,18 @@
   10 confirms 250 ms late, then drops the next request, whatever its address
   11 confirms 250 ms late when the value is negative, else at once
   12 confirms 500 ms late when the value is negative, else at once
+  19 confirms 190 ms after the request is in (inside the 200 ms a module is allowed)
+  23 confirms 230 ms after the request is in (outside it: at 1200 baud its reply is cut short)
+  30 confirms 300 ms after the request is in (far outside it: not one byte in time at 1200)
 
-Any other address is confirmed. Stops on SIGTERM or Ctrl-C.
+Any other address is confirmed. --paced moves the bytes at the rate the port was set to (the
+late ones' delays then count from the request's last byte as it would arrive on a real line),
+and each logged request ends with "paced at BAUD PARITY DATA STOP", the settings it was paced
+at. Stops on SIGTERM or Ctrl-C.
 """
 
 import argparse
 import struct
-import time
 
 from modbus_rtu import with_crc
 from pty_line import serve_until_stopped
@@ -54,6 +59,9 @@ def answer(request):
         DROPS_NEXT: [(0.25, confirm)],
         0x11: [(0.25 if negative else 0, confirm)],
         0x12: [(0.5 if negative else 0, confirm)],
+        0x19: [(0.19, confirm)],
+        0x23: [(0.23, confirm)],
+        0x30: [(0.3, confirm)],
     }
     return faults.get(module, [(0, confirm)])
 
@@ -61,6 +69,8 @@ def answer(request):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--link", required=True, help="path of the symlink to the terminal")
+    parser.add_argument("--paced", action="store_true",
+                        help="move the bytes at the rate the port was set to")
     args = parser.parse_args()
 
     def serve(line):
@@ -86,14 +96,16 @@ def main():
                 drop_next = request[0] == DROPS_NEXT
                 pieces = answer(request)
                 for delay, piece in pieces:
-                    time.sleep(delay)
+                    line.pause(delay)
                     line.write(piece)
+                paced = " paced at %d %s %d %d" % line.settings() if line.paced else ""
                 # Logged once answered, so a test can wait for a late answer to be out.
                 print(f"request {request.hex(' ')} -> "
-                      f"{' | '.join(p.hex(' ') for _, p in pieces) or 'silence'}", flush=True)
+                      f"{' | '.join(p.hex(' ') for _, p in pieces) or 'silence'}{paced}",
+                      flush=True)
 
     serve_until_stopped(args.link, lambda line: ("fault peer", lambda: serve(line)),
-                        "fault peer")
+                        "fault peer", args.paced)
 
 
 if __name__ == "__main__":

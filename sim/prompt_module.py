@@ -5,7 +5,7 @@
 """Prompt responder: confirms Modbus RTU write requests (function 16) at once.
 
   prompt_module.py --link PATH [--module 03] [--delay-ms 0] [--late-every 0 --late-ms 0]
-                   [--stats FILE] [--held 04:FILE]
+                   [--stats FILE] [--held 04:FILE] [--paced]
 
 Answers a request with a valid CRC for --module with its 8-byte echo, after --delay-ms (MS, or
 LOW:HIGH for a delay drawn anew for each request, the same draws every run); every
@@ -46,6 +46,8 @@ def main():
     parser.add_argument("--stats")
     parser.add_argument("--held", type=lambda text: (int(text[:2], 16), text[3:]),
                         help="MODULE:FILE, a module whose requests wait for FILE to exist")
+    parser.add_argument("--paced", action="store_true",
+                        help="move the bytes at the rate the port was set to")
     args = parser.parse_args()
 
     counts = dict(requests=0, answered=0, late=0, bytes_in=0, bytes_out=0, dropped=0,
@@ -105,11 +107,13 @@ def main():
                         delay_ms = args.late_ms
                         counts["late"] += 1
                     if delay_ms:
-                        time.sleep(delay_ms / 1000)
+                        line.pause(delay_ms / 1000)
                     reply = with_crc(frame[:6])
                     # Taken before the write: a pause of ours after it would shorten the quiet.
                     last_bytes = time.monotonic()
                     line.write(reply)
+                    if line.paced:  # the write returned as its last byte crossed
+                        last_bytes = time.monotonic()
                     counts["answered"] += 1
                     counts["bytes_out"] += len(reply)
                 write_stats()
@@ -118,7 +122,7 @@ def main():
         write_stats()
         return f"prompt module {args.module:02X}", lambda: serve(line)
 
-    serve_until_stopped(args.link, start, "prompt module")
+    serve_until_stopped(args.link, start, "prompt module", args.paced)
     write_stats()
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 # A pseudo-terminal standing in for a serial line: the far end gets a stable path (a symlink);
-# this end reads and writes the master side and can tell the line settings the far end set.
+# this end reads and writes the master side, can tell the line settings the far end set and,
+# paced, moves each byte when it would have crossed a line at the rate the far end set.
 """Pseudo-terminal serial line with a stable path, for the simulated module and test peers."""
 
+import collections
 import fcntl
 import os
 import select
@@ -9,6 +11,8 @@ import signal
 import termios
 import time
 import tty
+
+from line_pacer import LinePacer, character_seconds
 
 _SPEEDS = {getattr(termios, name): int(name[1:]) for name in dir(termios)
            if name.startswith("B") and name[1:].isdigit()}
@@ -21,10 +25,19 @@ class PtyLine:
     when that terminal's master closes. So a small child process of our own makes the slave
     its controlling terminal first: no other session can take it, and when the master closes
     at the end, the hang-up reaches that child only (it ends with it).
+
+    Paced, the line takes the time a serial line would at the settings the far end last set
+    (read for every chunk, so a port opened again at another rate is paced at that one): each
+    byte written is handed to the terminal once it would have crossed, and each byte the far
+    end wrote is read only once it would have arrived, counted from when it reached the
+    master. A pseudo-terminal alone moves every byte at once.
     """
 
-    def __init__(self, link):
+    def __init__(self, link, paced=False):
         self.link = link
+        self.paced = paced
+        self._arriving = collections.deque()  # (when it has crossed, byte) of the far end's
+        self._inbound, self._outbound = LinePacer(), LinePacer()
         self.master, self._slave = os.openpty()
         tty.setraw(self._slave)
         self.path = os.ttyname(self._slave)
@@ -36,23 +49,77 @@ class PtyLine:
 
     def read(self, timeout):
         """Bytes that arrived within timeout seconds (b"" when none)."""
-        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not self.paced:
+            return self._take(timeout)
+        deadline = time.monotonic() + timeout
+        while True:
+            now = time.monotonic()
+            crossed = bytearray()
+            while self._arriving and self._arriving[0][0] <= now:
+                crossed.append(self._arriving.popleft()[1])
+            if crossed or now >= deadline:
+                return bytes(crossed)
+            due = min(deadline, self._arriving[0][0]) if self._arriving else deadline
+            self._receive(due - now)
+
+    def write(self, data):
+        """Hands data to the far end; paced, each byte once it would have crossed (so this
+        returns when the last has), taking in what the far end writes meanwhile."""
+        if not self.paced:
+            view = memoryview(data)
+            while view:
+                view = view[os.write(self.master, view):]
+            return
+        times = self._outbound.schedule(time.monotonic(), len(data), self.character_seconds())
+        for crossed, byte in zip(times, data):
+            self._wait_until(crossed)
+            os.write(self.master, bytes([byte]))
+
+    def pause(self, seconds):
+        """Waits seconds (a module's own delay); paced, what the far end writes meanwhile
+        keeps the time it arrived."""
+        if self.paced:
+            self._wait_until(time.monotonic() + seconds)
+        else:
+            time.sleep(seconds)
+
+    def character_seconds(self):
+        """Seconds one character takes at the settings the far end set."""
+        return character_seconds(*self.settings())
+
+    def _take(self, timeout):
+        """What the master has within timeout seconds, at once (b"" when nothing)."""
+        ready, _, _ = select.select([self.master], [], [], max(0.0, timeout))
         if not ready:
             return b""
         try:
             return os.read(self.master, 4096)
-        except OSError:  # EIO while the far end is not open: nothing to read
+        except OSError:  # EIO while the far end is not open: nothing to read (waited out,
+            time.sleep(max(0.0, timeout))  # as a paced wait would spin on it)
             return b""
 
-    def write(self, data):
-        view = memoryview(data)
-        while view:
-            view = view[os.write(self.master, view):]
+    def _receive(self, timeout):
+        """Takes what the far end wrote within timeout seconds into the bytes on their way,
+        each with the time it will have crossed."""
+        data = self._take(timeout)
+        if data:
+            times = self._inbound.schedule(time.monotonic(), len(data), self.character_seconds())
+            self._arriving.extend(zip(times, data))
+
+    def _wait_until(self, moment):
+        while (left := moment - time.monotonic()) > 0:
+            self._receive(left)
 
     def settings(self):
-        """(baud, parity N/E/O, data bits, stop bits) as the far end last set them."""
-        _, _, cflag, _, _, ospeed, _ = termios.tcgetattr(self._slave)
-        parity = "N" if not cflag & termios.PARENB else "O" if cflag & termios.PARODD else "E"
+        """(baud, parity N/E/O, data bits, stop bits) as the far end last set them.
+
+        Read on our own descriptor of the slave (Linux answers the same on the master). Linux
+        clears the parity bit of a pseudo-terminal on every tcsetattr (and forces 8 data bits),
+        but keeps the odd flag and the input flags: Wine sets the input parity check with a
+        parity, so that check tells a parity the far end asked for."""
+        iflag, _, cflag, _, _, ospeed, _ = termios.tcgetattr(self._slave)
+        with_parity = cflag & termios.PARENB or iflag & termios.INPCK
+        parity = "N" if not with_parity else "O" if cflag & termios.PARODD else "E"
         bits = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}
         return (_SPEEDS.get(ospeed, 0), parity, bits[cflag & termios.CSIZE],
                 2 if cflag & termios.CSTOPB else 1)
@@ -62,7 +129,7 @@ class PtyLine:
         adapter pulled out and plugged in again (the new one may get the old one's name)."""
         self.close()
         time.sleep(pause)
-        self.__init__(self.link)
+        self.__init__(self.link, self.paced)
 
     def close(self):
         try:
@@ -116,10 +183,11 @@ class _Stop(Exception):
     """Raised by the signal handlers of serve_until_stopped to end its loop."""
 
 
-def serve_until_stopped(link, start, name):
-    """Opens a PtyLine at link, then calls start(line), which returns (banner, serve): the line
-    printed once the peer is up and the function that serves until interrupted. SIGTERM and
-    Ctrl-C end it cleanly; the line is closed and "<name> stopped" printed."""
+def serve_until_stopped(link, start, name, paced=False):
+    """Opens a PtyLine at link (paced or not), then calls start(line), which returns (banner,
+    serve): the line printed once the peer is up and the function that serves until
+    interrupted. SIGTERM and Ctrl-C end it cleanly; the line is closed and "<name> stopped"
+    printed."""
     def stop(signum, frame):
         raise _Stop()
 
@@ -127,9 +195,9 @@ def serve_until_stopped(link, start, name):
     signal.signal(signal.SIGINT, stop)
     line = None
     try:
-        line = PtyLine(link)
+        line = PtyLine(link, paced)
         banner, serve = start(line)
-        print(f"{banner} on {link} -> {line.path}", flush=True)
+        print(f"{banner}{' (paced)' if paced else ''} on {link} -> {line.path}", flush=True)
         serve()
     except _Stop:
         pass

@@ -3,14 +3,14 @@
 # a pseudo-terminal with a stable path; prints each analog output write as it lands.
 """Simulated Modbus RTU analog output modules on a pseudo-terminal.
 
-  remoteao_sim.py --link PATH --module 03:4 [--module F7:2 ...] [--state FILE]
+  remoteao_sim.py --link PATH --module 03:4 [--module F7:2 ...] [--state FILE] [--paced]
 
 Each module serves 2 holding registers per AO channel (channel c = registers 2c, 2c+1,
 counted from 0), a float with its high word first. Frames for other addresses get no reply.
 --state FILE is rewritten (atomically) whenever bytes arrive, before any reply is sent:
   bytes N / frames N / line BAUD PARITY DATA STOP / register MODULE INDEX 0xVALUE ... /
   channel MODULE CHANNEL VALUE ...
-Stops on SIGTERM or Ctrl-C.
+--paced moves the bytes at the rate the port was set to. Stops on SIGTERM or Ctrl-C.
 """
 
 import argparse
@@ -127,6 +127,8 @@ def main():
     parser.add_argument("--module", type=module_argument, action="append", required=True,
                         help="ADDRESS:CHANNELS, address in hex (e.g. 03:4); may repeat")
     parser.add_argument("--state", help="file rewritten with the registers after each write")
+    parser.add_argument("--paced", action="store_true",
+                        help="move the bytes at the rate the port was set to")
     args = parser.parse_args()
 
     def start(line):
@@ -134,7 +136,7 @@ def main():
         names = ", ".join(f"{a:02X} ({c} AO channels)" for a, c in args.module)
         return f"simulated module {names}", simulator.serve
 
-    serve_until_stopped(args.link, start, "simulated module")
+    serve_until_stopped(args.link, start, "simulated module", args.paced)
 
 
 if __name__ == "__main__":

@@ -66,9 +66,10 @@ def _answer_promptly():
 class Peer:
     """A peer of sim/ on a pseudo-terminal at WORK/NAME-line, its output in WORK/NAME.log (or
     on output) and its state, if any (state: the peer's option and the file), as the files that
-    peer_files places in memory; started once its link (and its state file) exists."""
+    peer_files places in memory; started once its link (and its state file) exists. Paced, it
+    moves the bytes at the rate the port was set to (sim/pty_line.py)."""
 
-    def __init__(self, work, name, script, *args, state=None, output=None):
+    def __init__(self, work, name, script, *args, state=None, output=None, paced=False):
         self.link = os.path.join(work, f"{name}-line")
         if os.path.lexists(self.link):
             os.unlink(self.link)
@@ -77,6 +78,8 @@ class Peer:
         if state is not None:
             option, self.state = state
             args += (option, self.files.place(self.state))
+        if paced:
+            args += ("--paced",)
         self.log_path = os.path.join(work, f"{name}.log")
         self.log = open(self.files.place(self.log_path), "a") if output is None else None
         self.process = subprocess.Popen(
@@ -130,21 +133,22 @@ class Peer:
         self.files.keep()
 
 
-def simulated_module(work, name="sim", modules=("03:4",), output=None):
+def simulated_module(work, name="sim", modules=("03:4",), output=None, paced=False):
     args = [part for module in modules for part in ("--module", module)]
     return Peer(work, name, "remoteao_sim.py", *args,
-                state=("--state", os.path.join(work, f"{name}-state")), output=output)
+                state=("--state", os.path.join(work, f"{name}-state")), output=output,
+                paced=paced)
 
 
-def fault_peer(work, name="fault"):
-    return Peer(work, name, "fault_peer.py")
+def fault_peer(work, name="fault", paced=False):
+    return Peer(work, name, "fault_peer.py", paced=paced)
 
 
-def prompt_module(work, name, delay_ms=0, held=()):
+def prompt_module(work, name, delay_ms=0, held=(), paced=False):
     """held: ("04", FILE) makes the requests to module 04 wait for FILE to exist."""
     return Peer(work, name, "prompt_module.py", "--module", "03", "--delay-ms", str(delay_ms),
                 *(["--held", ":".join(held)] if held else []),
-                state=("--stats", os.path.join(work, f"{name}.stats")))
+                state=("--stats", os.path.join(work, f"{name}.stats")), paced=paced)
 
 
 def holders(terminal, prefix):

@@ -24,6 +24,8 @@ PORTS = [
     ("remoteio_wine_tests", "tests", 12, "fault", "fault peer"),
     ("remoteio_wine_tests", "tests", 13, "unmapped", "nothing"),
     ("remoteio_wine_tests", "tests", 14, "not-a-port", "a plain file"),
+    ("remoteio_wine_tests", "tests", 27, "paced-fault",
+     "fault peer, paced at the rate the port is set to"),
     ("remoteio_thread_tests", "tests", 15, "sim-1", "simulated module (03:4), the first of four"),
     ("remoteio_thread_tests", "tests", 16, "sim-2", "simulated module (03:4)"),
     ("remoteio_thread_tests", "tests", 17, "sim-3", "simulated module (03:4)"),
@@ -53,10 +55,15 @@ PORTS = [
     ("bench/run", "bench", 25, "quiet", "prompt responder timing the quiet before each request"),
     ("bench/run", "bench", 26, "late", "prompt responder answering 20 to 60 ms late, every "
      "50th past the timeout"),
+    ("bench/run", "bench", 30, "paced", "prompt responder paced at the rate the port is set to, "
+     "answering after 10 ms"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),
     ("package_run_*", "package", 2, "sim",
      "simulated module (03, 4 channels); a fresh prefix, removed when the test passes"),
     ("package_run_*", "package", 4, "unmapped", "nothing: the example's refused open"),
+    ("package_run_*", "package", 3, "aowrite-3",
+     "simulated module (03:4 and 1F:8) for README.txt's aowrite lines, also on COM12"),
+    ("package_run_*", "package", 12, "aowrite-12", "the same simulated module as COM3"),
 ]
 
 

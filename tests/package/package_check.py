@@ -5,9 +5,10 @@
 # C program of one's own builds against, and readable text files that tell what the compiler sees.
 """tools/python package_check.py --zip ZIP --system win64|win32 --version VERSION
     --objdump OBJDUMP --nm NM --cc C_COMPILER --dlltool LLVM_DLLTOOL --clang-cl CLANG_CL
-    --program RemoteAO.exe --library remoteio.dll
+    --program RemoteAO.exe --command aowrite.exe --library remoteio.dll
 
---version is the project's version; --program and --library are the build's own, unstripped:
+--version is the project's version; --program, --command and --library are the build's own,
+unstripped:
 the stack protector is read from their symbols. The facts of remoteio.h are taken from the
 compiler (its declarations and macros) and from tools/remoteio_header.py, which writes the
 readme's tables: each is checked against the other.
@@ -30,11 +31,13 @@ import remoteio_header
 import start_values
 
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
-FILES = {"RemoteAO.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "remoteio.def",
+FILES = {"RemoteAO.exe", "aowrite.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "remoteio.def",
          "example/write_ao.c", "README.txt", "LICENSE.txt"}
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "comctl32.dll",
                "advapi32.dll"}
 BUDGET = 256 * 1024  # program and library together, stripped
+ZIP_BUDGET = 128 * 1024  # the whole zip
+PROGRAMS = ("RemoteAO.exe", "aowrite.exe")  # the programs, which import remoteio.dll
 
 CHECKS = harness.Checks()
 CHECKS.noun = "check"
@@ -70,6 +73,7 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--cc", required=True)
     parser.add_argument("--program", required=True, help="the build's RemoteAO.exe, unstripped")
+    parser.add_argument("--command", required=True, help="the build's aowrite.exe, unstripped")
     parser.add_argument("--library", required=True, help="the build's remoteio.dll, unstripped")
     parser.add_argument("--dlltool", required=True, help="llvm-dlltool")
     parser.add_argument("--nm", required=True, help="the mingw nm of the zip's machine")
@@ -77,6 +81,8 @@ def main():
     args = parser.parse_args()
     machine, magic = MACHINES[args.system]
     folder = os.path.basename(args.zip)[:-len(".zip")]
+    check(f"the zip takes at most {ZIP_BUDGET // 1024} KB", os.path.getsize(args.zip) <= ZIP_BUDGET,
+          f"{os.path.getsize(args.zip)} bytes")
 
     with zipfile.ZipFile(args.zip) as package:
         names = [name for name in package.namelist() if not name.endswith("/")]
@@ -125,10 +131,11 @@ def check_header(header, compiled):
 
 def check_binaries(args, files, machine, magic, compiled):
     sizes = 0
-    for name in ("RemoteAO.exe", "remoteio.dll"):
+    for name in (*PROGRAMS, "remoteio.dll"):
         with open(files[name], "rb") as f:
             data = f.read()
-        sizes += len(data)
+        if name != "aowrite.exe":
+            sizes += len(data)
         image = pe.PeImage(data)
         fields = (image.machine, image.magic, image.symbols) if image.valid else None
         check(f"{name} is a PE image for machine {machine:#x}",
@@ -138,11 +145,11 @@ def check_binaries(args, files, machine, magic, compiled):
         if image.valid:
             check_hardening(args, name, image, files[name], dump)
         imports = [dll.lower() for dll in imported_dlls(dump)]
-        allowed = SYSTEM_DLLS | ({"remoteio.dll"} if name == "RemoteAO.exe" else set())
-        check(f"{name} needs only Windows' own DLLs" +
-              (" and remoteio.dll" if name == "RemoteAO.exe" else ""),
+        program = name in PROGRAMS
+        allowed = SYSTEM_DLLS | ({"remoteio.dll"} if program else set())
+        check(f"{name} needs only Windows' own DLLs" + (" and remoteio.dll" if program else ""),
               bool(imports) and set(imports) <= allowed and
-              (name != "RemoteAO.exe" or "remoteio.dll" in imports), f"{imports}")
+              (not program or "remoteio.dll" in imports), f"{imports}")
         if name == "remoteio.dll":
             declared = sorted(name for name, _ in compiled)
             check("remoteio.dll exports the functions remoteio.h declares, undecorated",
@@ -169,7 +176,7 @@ HARDENING = [
     ("HIGH_ENTROPY_VA", pe.HIGH_ENTROPY_VA, lambda system, name: system == "win64", True),
     ("NO_SEH", pe.NO_SEH, lambda system, name: system == "win32", True),
     ("TERMINAL_SERVER_AWARE", pe.TERMINAL_SERVER_AWARE,
-     lambda system, name: name == "RemoteAO.exe", True),
+     lambda system, name: name in PROGRAMS, True),
     ("GUARD_CF", pe.GUARD_CF, lambda system, name: True, False),
     ("FORCE_INTEGRITY", pe.FORCE_INTEGRITY, lambda system, name: True, False),
 ]
@@ -194,7 +201,7 @@ def check_hardening(args, name, image, path, dump):
               not touching and not imported, f"{touching[:3]} {imported}")
         check(f"{name} has no SafeSEH table or .sxdata", ".sxdata" not in image.sections,
               f"{sorted(image.sections)}")
-    built = args.program if name == "RemoteAO.exe" else args.library
+    built = {"RemoteAO.exe": args.program, "aowrite.exe": args.command}.get(name, args.library)
     with open(built, "rb") as f:
         unstripped = pe.PeImage(f.read())
     check(f"{name} holds the code of the build's {os.path.basename(built)}",

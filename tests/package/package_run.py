@@ -2,7 +2,7 @@
 # A package as an operator gets it: unzipped into an empty folder of a fresh Wine prefix,
 # RemoteAO.exe starts from there with the remoteio.dll beside it, under the loader of its word
 # size, and writes to the simulated module on its port; so does the zip's example, built and run
-# by README.txt's own command lines.
+# by README.txt's own command lines, and aowrite.exe, run by Wine's cmd as README.txt writes it.
 """tools/python package_run.py --zip ZIP --arch win64|win32 --bits 64|32 --work DIR
     --driver aodriver.exe --cc C_COMPILER
 
@@ -26,6 +26,12 @@ import remoteio_header
 
 SIM_COM = harness.com("package_run_*", "sim")
 UNMAPPED_COM = harness.com("package_run_*", "unmapped")
+AOWRITE_COMS = [harness.com("package_run_*", role) for role in ("aowrite-3", "aowrite-12")]
+# What README.txt's "type ramp.txt | aowrite ..." line reads: one value a line.
+RAMP = ["0", "1.25", "2.5", "5"]
+# aowrite's options that take a value.
+AOWRITE_VALUED = {"/port", "/address", "/channel", "/channels", "/baud", "/parity", "/stop",
+                  "/interval"}
 CHANNEL, VALUE = harness.controls("IDC_EDIT_CHANNEL", "IDC_EDIT_AO_VALUE")
 
 
@@ -137,6 +143,62 @@ def run_example(h, prefix, sim, folder, cc):
             not reason.group(2).startswith("("), f"exit {code}: {lines}")
 
 
+def aowrite_expected(words):
+    """What one of README.txt's aowrite command lines must print: (COM number, module, channel,
+    the values in order), from its words (after a pipe from `type ramp.txt`, RAMP's values)."""
+    words = words[words.index("|") + 1:] if "|" in words else words
+    options, values, index = {}, [], 1
+    while index < len(words):
+        if words[index].lower() in AOWRITE_VALUED:
+            options[words[index].lower()] = words[index + 1]
+            index += 2
+        else:
+            values.append(words[index])
+            index += 1
+    port = int(re.sub("^(?i:com)", "", options["/port"]))
+    return port, int(options["/address"], 16), int(options["/channel"]), \
+        RAMP if values == ["-"] else values
+
+
+def run_aowrite(h, prefix, folder):
+    """README.txt's aowrite lines, each run as written by Wine's cmd in the unzipped folder
+    against one simulated module on the COM ports they name, with the modules they name: each
+    prints a line for each value and the module gets them in order. Then its usage."""
+    with open(os.path.join(folder, "README.txt"), errors="replace") as f:
+        readme = f.read()
+    lines = [line for line in readme_commands.PROMPT.findall(readme)
+             if "aowrite" in (word.lower() for word in readme_commands.words(line))]
+    h.check("README.txt gives three aowrite command lines", len(lines) == 3, f"{lines}")
+    with open(os.path.join(folder, "ramp.txt"), "w", newline="") as ramp:
+        ramp.write("".join(value + "\r\n" for value in RAMP))
+    sim = harness.simulated_module(h.work, name="aowrite-sim", modules=("03:4", "1F:8"))
+    try:
+        for number in AOWRITE_COMS:
+            prefix.map(number, sim.link)
+        for index, line in enumerate(lines):
+            port, module, channel, values = aowrite_expected(readme_commands.words(line))
+            mark = sim.mark()
+            code, printed = prefix.run("cmd", "/c", line, timeout=60,
+                                       output=os.path.join(h.work, f"aowrite_{index}.out"))
+            told = [f"COM{port} module {module:02X} channel {channel}: {value} written"
+                    for value in values]
+            logged = [f"module {module:02X}: AO channel {channel} = {value}" for value in values]
+            h.check(f"README.txt's line `{line}` writes {', '.join(values)} in order and prints "
+                    "a line for each", code == 0 and printed == told and
+                    sim.logged("\n".join(logged), mark, seconds=20),
+                    f"exit {code}: {printed} {sim.text(mark)!r}")
+    finally:
+        for number in AOWRITE_COMS:
+            prefix.map(number, None)
+        sim.stop()
+    code, usage = prefix.run(os.path.join(folder, "aowrite.exe"), "/?",
+                             output=os.path.join(h.work, "aowrite_usage.out"), timeout=60)
+    form = next((line for line in usage if line.startswith("aowrite /port")), None)
+    h.check("aowrite /? prints the usage that README.txt gives, and exits 0",
+            code == 0 and form is not None and f"  {form}" in readme.splitlines(),
+            f"exit {code}: {usage[:6]}")
+
+
 def written(sim, printed, port, address, channel, channels, value):
     """Whether write_ao, given these arguments, printed its results and the value landed."""
     slot = f"0x{int(address, 16) | 0x1000:X}"
@@ -203,6 +265,7 @@ def main():
     with h.with_module(SIM_COM, before_module_stops=stop_server) as (sim, program):
         run_cases(h, sim, program, folder, args.bits)
         run_example(h, prefix, sim, folder, args.cc)
+        run_aowrite(h, prefix, folder)
         if args.bits == 32:
             run_stdcall_caller(h, prefix, sim, folder, args.cc)
     code = h.finish()

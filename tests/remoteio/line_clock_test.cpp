@@ -1,7 +1,8 @@
 // The wait until a due time on fake systems: one whose pauses last whole 15.6 ms ticks, one
-// whose pauses end at the next tick (often early), one with a fine timer; and the lateness a
-// pause teaches.
+// whose pauses end at the next tick (often early), one with a fine timer; the lateness a pause
+// teaches, and how that lateness comes down again after one late pause.
 #include "line_clock.h"
+#include "pause_lateness.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,75 @@ TEST(LineClock, ThePauseLatenessIsLearnt) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(LearnLatenessUs(c.estimateUs, c.askedUs, c.lastedUs, kLimit), c.learntUs);
     }
+}
+
+// A fine timer whose pauses last what was asked plus overrunUs, one of them 4 ms more if told,
+// and whose lateness is learnt as the library learns it.
+class LearningTimer : public LineClock {
+public:
+    explicit LearningTimer(std::uint32_t overrunUs) : m_overrunUs(overrunUs) {}
+
+    std::uint64_t spunUs = 0;
+    bool nextPauseLate = false;
+
+    // A gap of 1750 us after a request's 1.1 ms on the line: the share of it spun, and how far
+    // past its due time it ended.
+    struct Gap {
+        double spun;
+        std::uint64_t lateUs;
+    };
+    Gap WaitGap() {
+        m_now += 1100;
+        const std::uint64_t spunBefore = spunUs, due = m_now + 1750;
+        WaitUntil(*this, due);
+        return {static_cast<double>(spunUs - spunBefore) / 1750, m_now - due};
+    }
+
+    std::uint64_t NowUs() override { return m_now; }
+    void Pause(std::uint32_t us) override {
+        const std::uint64_t lasted = us + m_overrunUs + (nextPauseLate ? 4000 : 0);
+        nextPauseLate = false;
+        m_now += lasted;
+        m_lateness.Learn(us, lasted, m_now);
+    }
+    std::uint32_t PauseLatenessUs() override { return m_lateness.Us(m_now); }
+    void YieldTimeSlice() override {
+        m_now += 20;
+        spunUs += 20;
+    }
+
+private:
+    std::uint32_t m_overrunUs;
+    std::uint64_t m_now = 1'000'000'000;
+    PauseLateness m_lateness{1000, 4000};
+};
+
+TEST(LineClock, OneLatePauseDoesNotMakeEveryGapASpin) {
+    LearningTimer timer(300);
+    for (int gap = 0; gap < 20; ++gap)
+        timer.WaitGap();
+    EXPECT_LT(timer.WaitGap().spun, 0.5) << "before the late pause";
+    timer.nextPauseLate = true;
+    WaitUntil(timer, timer.NowUs() + 20'000);
+    ASSERT_GE(timer.PauseLatenessUs(), 1750u) << "the late pause teaches a lateness past the gap";
+    EXPECT_GT(timer.WaitGap().spun, 0.9) << "right after it the gaps are spun";
+    double lastSpun = 0;
+    for (int gap = 0; gap < 1000; ++gap) {
+        const double spun = timer.WaitGap().spun;
+        if (gap >= 900)
+            lastSpun += spun / 100;
+    }
+    EXPECT_LT(lastSpun, 0.25) << "the spin's share of the last hundred of a thousand gaps";
+}
+
+TEST(LineClock, ALatenessThatIsRealIsKept) {
+    // Every pause ends 3 ms late: the gaps are spun, and only the pause now and then that
+    // tries whether the estimate may come down ends late.
+    LearningTimer timer(3000);
+    int lateGaps = 0;
+    for (int gap = 0; gap < 1000; ++gap)
+        lateGaps += timer.WaitGap().lateUs > 100 ? 1 : 0;
+    EXPECT_LE(lateGaps, 20) << "of a thousand gaps, those that ended more than 100 us late";
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-# Runs a Windows test program of remoteio under Wine with its peers: the simulated module and
-# the fault peer, each on a pseudo-terminal of its own mapped to a COM port of the prefix.
+# Runs a Windows test program of remoteio under Wine with its peers: the simulated module, the
+# fault peer and a paced fault peer, each on a pseudo-terminal of its own mapped to a COM port.
 """tools/python run_with_peers.py --prefix P --work DIR -- CMD...
 
-Starts the simulated module (modules 03:4, 01:8, F7:2, with a state file) and the fault peer,
-maps remoteio_wine_tests' COM ports of the harness table (a third left unmapped, a fourth
+Starts the simulated module (modules 03:4, 01:8, F7:2, with a state file), the fault peer and
+a second fault peer paced at the rate the port is set to, maps remoteio_wine_tests' COM ports of the harness table (a third left unmapped, a fourth
 mapped to a plain file), runs CMD with RIO_TEST_* in its environment and its output in a file,
 then unmaps the ports and stops the peers. Exits 2 without running CMD when the prefix is not
 made or its server is down (tests/wine/prefix up; tools/wtest does it all).
@@ -30,20 +30,24 @@ def main():
 
     work = harness.fresh_folder(args.work)
     prefix = harness.Prefix(args.prefix)
-    coms = {role: harness.com(USER, role) for role in ("sim", "fault", "unmapped", "not-a-port")}
+    coms = {role: harness.com(USER, role)
+            for role in ("sim", "fault", "paced-fault", "unmapped", "not-a-port")}
     not_a_port = os.path.join(work, "not-a-port")
     open(not_a_port, "w").close()
     peers, status = [], 1
     try:
         peers.append(harness.simulated_module(work, modules=("03:4", "01:8", "F7:2")))
         peers.append(harness.fault_peer(work))
+        peers.append(harness.fault_peer(work, "paced-fault", paced=True))
         for role, target in (("sim", peers[0].link), ("fault", peers[1].link),
-                             ("not-a-port", not_a_port), ("unmapped", None)):
+                             ("paced-fault", peers[2].link), ("not-a-port", not_a_port),
+                             ("unmapped", None)):
             prefix.map(coms[role], target)
         env = dict(os.environ, **{f"RIO_TEST_{role.upper().replace('-', '_')}_COM": str(number)
                                   for role, number in coms.items()},
                    RIO_TEST_SIM_STATE=harness.windows_path(peers[0].state),
-                   RIO_TEST_FAULT_LOG=harness.windows_path(peers[1].log_path))
+                   RIO_TEST_FAULT_LOG=harness.windows_path(peers[1].log_path),
+                   RIO_TEST_PACED_FAULT_LOG=harness.windows_path(peers[2].log_path))
         output_path = os.path.join(work, "test-output.txt")
         with open(output_path, "w") as output:
             try:

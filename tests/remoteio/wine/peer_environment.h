@@ -1,7 +1,8 @@
 // What the driver (run_with_peers.py) tells the Windows tests through the environment: the
-// COM numbers of the simulated module, the fault peer, a port left unmapped and one mapped
-// to a plain file, the simulator's state file and the fault peer's log; plus a clock for the
-// guards against hanging and a bounded wait for the fault peer's answers.
+// COM numbers of the simulated module, the fault peer, the paced fault peer, a port left
+// unmapped and one mapped to a plain file, the simulator's state file and the fault peers'
+// logs; plus a clock for the guards against hanging and a bounded wait for a fault peer's
+// answers.
 #pragma once
 
 #include "driver_environment.h"
@@ -24,6 +25,12 @@ inline std::string FaultCom() {
 inline std::string FaultLogPath() {
     return Setting("RIO_TEST_FAULT_LOG");
 }
+inline std::string PacedFaultCom() {
+    return Setting("RIO_TEST_PACED_FAULT_COM");
+}
+inline std::string PacedFaultLogPath() {
+    return Setting("RIO_TEST_PACED_FAULT_LOG");
+}
 inline std::string UnmappedCom() {
     return Setting("RIO_TEST_UNMAPPED_COM");
 }
@@ -43,24 +50,27 @@ inline double NowMs() {
 constexpr double kHangGuardMs = 3000;
 
 inline bool PeersGiven() {
-    return !SimCom().empty() && !FaultCom().empty() && !UnmappedCom().empty() &&
-           !NotAPortCom().empty() && !SimStatePath().empty() && !FaultLogPath().empty();
+    return !SimCom().empty() && !FaultCom().empty() && !PacedFaultCom().empty() &&
+           !UnmappedCom().empty() && !NotAPortCom().empty() && !SimStatePath().empty() &&
+           !FaultLogPath().empty() && !PacedFaultLogPath().empty();
 }
 constexpr const char* kNoPeers =
     "run through tests/remoteio/run_with_peers.py, which starts the peers";
 
-// The fault peer's log as it is now ends at this mark; FaultPeerLogged looks only after it.
-inline std::streamoff FaultLogMark() {
-    std::ifstream log(FaultLogPath(), std::ios::binary | std::ios::ate);
+// A fault peer's log (the fault peer's unless told) as it is now ends at this mark;
+// FaultPeerLogged looks only after it.
+inline std::streamoff FaultLogMark(const std::string& path = FaultLogPath()) {
+    std::ifstream log(path, std::ios::binary | std::ios::ate);
     return log ? static_cast<std::streamoff>(log.tellg()) : 0;
 }
 
-// Waits (at most 10 s) until the fault peer's log, after mark, holds text: it logs each
-// request once its answer, however late, is out. A line written before the mark (an earlier
-// request's) never counts. Whether it came.
-inline bool FaultPeerLogged(std::streamoff mark, const std::string& text) {
+// Waits (at most 10 s) until a fault peer's log (the fault peer's unless told), after mark,
+// holds text: it logs each request once its answer, however late, is out. A line written
+// before the mark (an earlier request's) never counts. Whether it came.
+inline bool FaultPeerLogged(std::streamoff mark, const std::string& text,
+                            const std::string& path = FaultLogPath()) {
     return WaitUntil([&] {
-        const std::string log = ReadAll(FaultLogPath());
+        const std::string log = ReadAll(path);
         return log.find(text, static_cast<std::size_t>(mark)) != std::string::npos;
     });
 }

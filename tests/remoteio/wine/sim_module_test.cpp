@@ -105,14 +105,14 @@ TEST_F(SimModule, ValuesLandInTheirRegisters) {
 TEST_F(SimModule, LineSettingsReachThePort) {
     ASSERT_EQ(uart_Close(m_port), RIO_OK);
     m_port = nullptr;
-    // A pseudo-terminal keeps only the speed and the stop bits: Linux forces 8 data bits and
-    // no parity on it, whatever the port was given.
+    // Linux forces 8 data bits and clears the parity bit on a pseudo-terminal, whatever the
+    // port was given; the parity shows in the input check and the odd flag Wine sets beside it.
     struct Case {
         const char* line;
         const char* seen;
     };
-    const Case cases[] = {{"9600,E,8,2", "9600 N 8 2"},
-                          {"19200,O,8,1", "19200 N 8 1"},
+    const Case cases[] = {{"9600,E,8,2", "9600 E 8 2"},
+                          {"19200,O,8,1", "19200 O 8 1"},
                           {"1200,N,8,2", "1200 N 8 2"},
                           {"115200,N,8,1", "115200 N 8 1"}};
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-// The device library of RemoteAO.exe: the three functions that remoteio.dll exports, imported
-// by name when the program loads.
+// The device library of RemoteAO.exe and aowrite.exe: the three functions that remoteio.dll
+// exports, imported by name when the program loads.
 #include "device_binding.h"
 
 #include "remoteio.h"
