@@ -1,5 +1,5 @@
-# The line's figures and the formatting that bench/report.py and bench/line_figures.py share:
-# the frame gap, reply timeout and frame sizes, the median and p99, a time in ms, a verdict.
+# What bench/report.py and the writers of its rows share: the line's frame gap, reply timeout and
+# frame sizes, mbpoll's command, the median and p99, a time in ms, a target's verdict.
 """Shared by the writers of BENCHMARKS.md's rows; imports nothing of theirs."""
 
 import statistics
@@ -7,6 +7,12 @@ import statistics
 GAP_MS = {"115200,N,8,1": 1.75, "9600,N,8,1": 3.646}  # the library's frame gap (FrameGapUs)
 REPLY_TIMEOUT_MS = 203  # 200 ms + the request's and the reply's wire time, rounded up
 REQUEST, REPLY = 13, 8  # the bytes of a write's request and of its confirmation
+
+
+def mbpoll_command(link):
+    """The independent master's write of 2.5 to module 03, channel 3, at 115200 baud."""
+    return ["mbpoll", "-m", "rtu", "-b", "115200", "-P", "none", "-a", "3", "-r", "6", "-0",
+            "-t", "4:float", "-B", "-1", link, "--", "2.5"]
 
 
 def median(values):

@@ -2,6 +2,7 @@
 # reference, ratio, target and command, then the details; the file's prose is kept as written.
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
+import cli_figures
 import collections
 import os
 import platform
@@ -10,8 +11,8 @@ import subprocess
 import time
 
 import line_figures
-from figure_units import (GAP_MS, REPLY, REPLY_TIMEOUT_MS, REQUEST, median, ms,  # noqa: F401
-                          p99, verdict)
+from figure_units import (GAP_MS, REPLY, REPLY_TIMEOUT_MS, REQUEST, mbpoll_command,  # noqa: F401
+                          median, ms, p99, verdict)
 
 BEGIN, END = "<!-- bench/run writes from here -->", "<!-- to here; the rest is kept as written -->"
 CHARACTER_MS = 10 * 1000 / 115200  # start, 8 data and stop bits at 115200 baud
@@ -33,11 +34,6 @@ GROUPS = [  # what the linked bytes are for, by the archive or object they come 
     ("resources (dialog template, icon, version, strings)", r"\.res$|\.rc\."),
     ("our code (control, framework, ui, remoteio)", r"."),
 ]
-
-
-def mbpoll_command(link):
-    return ["mbpoll", "-m", "rtu", "-b", "115200", "-P", "none", "-a", "3", "-r", "6", "-0",
-            "-t", "4:float", "-B", "-1", link, "--", "2.5"]
 
 
 def machine():
@@ -210,6 +206,7 @@ def figures(results):
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
     rows += line_figures.paced_rows(results, build)
     rows += line_figures.late_rows(results, build)
+    rows += cli_figures.rows(results, build)
     return rows, notes, floor_ms
 
 
