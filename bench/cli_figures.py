@@ -8,8 +8,8 @@ import os
 import subprocess
 import time
 
+import figure_units as units
 import harness
-import report
 
 VALUES = 100
 ZIP_LIMIT = 128 * 1024
@@ -72,7 +72,7 @@ def measure(bench, port):
             r["once_bare"].append(_timed(bench, "one_write", wine(
                 bench.program("bench", "one_write.exe"), f"COM{once_com}:,115200,N,8,1",
                 "0x1003", "3", "4", "2.5")))
-            r["once_mbpoll"].append(_timed(bench, "mbpoll", report.mbpoll_command(once.link)))
+            r["once_mbpoll"].append(_timed(bench, "mbpoll", units.mbpoll_command(once.link)))
     build = os.path.dirname(os.path.abspath(bench.args.build))
     r["zips"] = {os.path.basename(path): os.path.getsize(path) for folder in ("windows",
                  "windows32") for path in glob.glob(os.path.join(build, folder, "RemoteAO-*.zip"))}
@@ -87,7 +87,7 @@ def rows(results, build):
     c = results.get("cli")
     if not c:
         return []
-    med, ms, out = report.median, report.ms, []
+    med, ms, out = units.median, units.ms, []
     run, once = c["coms"]["run"], c["coms"]["once"]
     cli, library = ([med(s) for s in c[key] if s] for key in ("spacing_cli", "spacing_library"))
     if cli and library:
@@ -96,7 +96,7 @@ def rows(results, build):
                     "median write, start to start as the prompt responder saw each request "
                     "arrive, beside the library's own back-to-back writes through one handle "
                     "in the same run", ms(a), f"library {ms(b)}", f"{a / b:.3f}",
-                    "<= 1.1 x library", report.verdict(a / b <= 1.1),
+                    "<= 1.1 x library", units.verdict(a / b <= 1.1),
                     f"`wine {build}/cli/aowrite.exe /port {run} /address 03 /channel 3 0 0.25 "
                     f"... 24.75` beside `wine {build}/bench/press_cycle.exe \"COM{run}:,115200,"
                     f"N,8,1\" 0x1003 3 4 2.5 {VALUES} one-handle`"))
@@ -107,16 +107,16 @@ def rows(results, build):
                  f"loader's included), median of {len(c['once_cli'])} runs, beside a bare "
                  "console program that opens, writes and closes through the library",
                  ms(a), f"bare {ms(b)}", f"{a / b:.3f}", "<= 1.1 x bare",
-                 report.verdict(a / b <= 1.1), command + f" beside `wine {build}/bench/"
+                 units.verdict(a / b <= 1.1), command + f" beside `wine {build}/bench/"
                  f"one_write.exe \"COM{once}:,115200,N,8,1\" 0x1003 3 4 2.5`"),
                 ("aowrite.exe, one value per run, beside mbpoll writing one value (a native "
                  "program: no Wine start)", ms(a), f"mbpoll {ms(m)}", f"{a / m:.3f}",
                  "(figure only)", "", command + " beside `" +
-                 " ".join(report.mbpoll_command("build/bench/cli-once-line")) + "`")]
+                 " ".join(units.mbpoll_command("build/bench/cli-once-line")) + "`")]
     kb = lambda size: f"{size / 1024:.1f} KB"
     for name, size in sorted(c["zips"].items()):
         out.append((f"Zip {name} (RemoteAO.exe, aowrite.exe, remoteio.dll, readme, header, "
                     "import library, example)", kb(size), f"limit {kb(ZIP_LIMIT)}",
-                    f"{size / ZIP_LIMIT:.3f}", "<= 128 KB", report.verdict(size <= ZIP_LIMIT),
+                    f"{size / ZIP_LIMIT:.3f}", "<= 128 KB", units.verdict(size <= ZIP_LIMIT),
                     "`cmake --build build/windows --target package` (and build/windows32)"))
     return out
