@@ -3,11 +3,13 @@
 # at 115200 and 9600 baud, the press on sixteen threads and ports at once beside one, a press
 # with no module, start-up beside bare dialogs (A B A B ... in rounds), wire bytes, the quiet
 # before each request and the CPU a loop takes, writes back to back on a line paced at 115200,
-# 9600 and 1200 baud, the soak, the soak at a late module, the footprint. Figures only: nothing
-# here passes or fails on time. bench/report.py writes them into BENCHMARKS.md.
+# 9600 and 1200 baud, the soak, the soak at a late module, the footprint, and aowrite.exe
+# (bench/cli_figures.py). Figures only: nothing here passes or fails on time. bench/report.py
+# writes them into BENCHMARKS.md.
 """tools/python benchmarks.py --build DIR --work DIR --output FILE [--rounds N] [--cycles N]
                               [--mbpoll-calls N] [--soak-presses N] [--late-presses N]
-                              [--quiet-writes N] [--paced-writes N] [--fuzz-log FILE]"""
+                              [--quiet-writes N] [--paced-writes N] [--cli-runs N]
+                              [--fuzz-log FILE]"""
 
 import argparse
 import os
@@ -15,6 +17,7 @@ import subprocess
 import sys
 import time
 
+import cli_figures
 import harness
 import report
 
@@ -156,7 +159,7 @@ class Bench:
         # The responder counts a request once it is complete: wait for all of them.
         presses = len(answered) + len(silent)
         stats = lambda: {k: int(v) for k, v in harness.read_state(peer.state).items()
-                         if k not in ("registers", "channels", "quiet_us")}
+                         if k not in ("registers", "channels", "quiet_us", "arrived_us")}
         harness.wait_until(lambda: stats()["requests"] >= presses)
         return dict(stats(), presses=presses, answered_presses=len(answered))
 
@@ -277,7 +280,7 @@ def main():
         parser.add_argument(f"--{name}", required=True)
     for name, default in (("rounds", 20), ("cycles", 200), ("mbpoll-calls", 20),
                           ("soak-presses", 10000), ("late-presses", 1000),
-                          ("quiet-writes", 400), ("paced-writes", 100)):
+                          ("quiet-writes", 400), ("paced-writes", 100), ("cli-runs", 5)):
         parser.add_argument(f"--{name}", type=int, default=default)
     parser.add_argument("--fuzz-log")
     args = parser.parse_args()
@@ -292,6 +295,7 @@ def main():
     try:
         bench.prefix.server("up")
         results["rounds"] = bench.rounds()
+        results["cli"] = cli_figures.measure(bench, PORT)
         results["wire"] = bench.wire()
         print("quiet", flush=True)
         results["quiet"] = bench.quiet()

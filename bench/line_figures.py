@@ -6,7 +6,7 @@ failed exchange."""
 
 import collections
 
-import report
+import figure_units as units
 
 
 def gap_rows(results, build):
@@ -19,24 +19,24 @@ def gap_rows(results, build):
         runs = [run for run in r[key] if run["library"]["single"] and run["bare"]["single"]]
         if not runs:
             continue
-        library = report.median([report.median(run["library"]["single"]) for run in runs])
-        bare = report.median([report.median(run["bare"]["single"]) for run in runs])
-        floor = bare + report.GAP_MS[rate]
+        library = units.median([units.median(run["library"]["single"]) for run in runs])
+        bare = units.median([units.median(run["bare"]["single"]) for run in runs])
+        floor = bare + units.GAP_MS[rate]
         com = results["threads_coms"][0]
         rows.append((f"Press cycle back to back on one port at {rate.replace(',', ' ', 1)} "
                      f"through remoteio.dll, beside the same press through its line code without "
-                     f"a gap plus the gap ({report.GAP_MS[rate]} ms), in one run ({role})",
-                     report.ms(library), f"{report.ms(bare)} + {report.GAP_MS[rate]} ms = {report.ms(floor)}",
-                     f"{library / floor:.3f}", "<= 1.15 x", report.verdict(library / floor <= 1.15),
+                     f"a gap plus the gap ({units.GAP_MS[rate]} ms), in one run ({role})",
+                     units.ms(library), f"{units.ms(bare)} + {units.GAP_MS[rate]} ms = {units.ms(floor)}",
+                     f"{library / floor:.3f}", "<= 1.15 x", units.verdict(library / floor <= 1.15),
                      f"`wine {build}/bench/press_threads.exe 0x1003 {cycles} "
                      f"\"COM{com}:,{rate}\" ...`"))
     quiet_runs = results.get("quiet", [])
     for run in quiet_runs:
-        gap_us = report.GAP_MS[run["rate"]] * 1000
+        gap_us = units.GAP_MS[run["rate"]] * 1000
         q, rate = run["quiet"], run["rate"].replace(",", " ", 1)
         if not q:
             continue
-        least, mid = min(q), report.median(q)
+        least, mid = min(q), units.median(q)
         if run["loop"] == "line code, no gap":
             rows.append((f"Quiet the prompt responder timed before each request at {rate}, "
                          "written back to back through the line code alone with no gap: the "
@@ -54,16 +54,16 @@ def gap_rows(results, build):
                      f"{run['loop']}, {rate}: least and median of {len(q)}",
                      f"least {least / 1000:.2f} ms, median {mid / 1000:.2f} ms",
                      f"gap {gap_us / 1000:.3f} ms", f"{least / gap_us:.3f} / {mid / gap_us:.3f}",
-                     "least >= gap, median <= 1.15 x", report.verdict(least >= gap_us and
+                     "least >= gap, median <= 1.15 x", units.verdict(least >= gap_us and
                                                               mid <= 1.15 * gap_us), command))
     for run in results.get("quiet", []):
         if run["rate"] != "115200,N,8,1" or not run["cycles"] or run["cpu"] is None:
             continue
         per_press = run["cpu"] / len(run["cycles"])
-        press = report.median(run["cycles"])
+        press = units.median(run["cycles"])
         rows.append((f"CPU a back-to-back loop burns at 115200 ({run['loop']}): the process's "
                      "CPU time (user + kernel) per write beside the write's median time",
-                     report.ms(per_press), f"press {report.ms(press)}", f"{per_press / press:.3f}",
+                     units.ms(per_press), f"press {units.ms(press)}", f"{per_press / press:.3f}",
                      "(figure only)", "", "GetProcessTimes around the loops above"))
     return rows
 
@@ -75,7 +75,7 @@ def wire_floor_ms(rate, delay_ms):
     baud, parity, data, stop = rate.split(",")
     character = (1 + int(data) + (parity != "N") + int(stop)) * 1000 / int(baud)
     gap = 1.75 if int(baud) > 19200 else 3.5 * character
-    return (report.REQUEST + report.REPLY) * character + gap + delay_ms, character, gap
+    return (units.REQUEST + units.REPLY) * character + gap + delay_ms, character, gap
 
 
 def paced_rows(results, build):
@@ -87,16 +87,16 @@ def paced_rows(results, build):
             continue
         delay = setup["delay_ms"]
         floor, character, gap = wire_floor_ms(run["rate"], delay)
-        mid = report.median(run["cycles"])
+        mid = units.median(run["cycles"])
         rate = run["rate"].replace(",", " ", 1)
         rows.append((f"Write back to back through one handle at {rate} on a paced line (the "
                      "responder hands each byte over when it would have crossed at the port's "
                      f"rate, and answers {delay} ms after the request is in): median cycle of "
                      f"{len(run['cycles'])} beside the wire's floor",
-                     f"{report.ms(mid)} (p99 {report.ms(report.p99(run['cycles']))})",
-                     f"floor {report.REQUEST + report.REPLY} x {character:.3f} ms + gap "
-                     f"{gap:.3f} ms + {delay} ms = {report.ms(floor)}", f"{mid / floor:.3f}",
-                     "<= 1.1 x floor", report.verdict(mid / floor <= 1.1),
+                     f"{units.ms(mid)} (p99 {units.ms(units.p99(run['cycles']))})",
+                     f"floor {units.REQUEST + units.REPLY} x {character:.3f} ms + gap "
+                     f"{gap:.3f} ms + {delay} ms = {units.ms(floor)}", f"{mid / floor:.3f}",
+                     "<= 1.1 x floor", units.verdict(mid / floor <= 1.1),
                      f"`wine {build}/bench/press_cycle.exe \"COM{setup['com']}:,{run['rate']}\" "
                      f"0x1003 3 4 2.5 {len(run['cycles']) + 1} one-handle` at "
                      f"`sim/prompt_module.py --paced --delay-ms {delay}`"))
@@ -124,21 +124,21 @@ def late_rows(results, build):
                f"3 4 2.5 {late['presses']}` at `sim/prompt_module.py --delay-ms "
                f"{setup['delay_ms']} --late-every {setup['every']} --late-ms {setup['late_ms']}`")
     out = [(f"Soak at a late module ({setup['delay_ms'].replace(':', ' to ')} ms, every "
-            f"{setup['every']}th answer {setup['late_ms']} ms late, past the {report.REPLY_TIMEOUT_MS} ms "
+            f"{setup['every']}th answer {setup['late_ms']} ms late, past the {units.REPLY_TIMEOUT_MS} ms "
             f"timeout): {late['presses']} presses; failed writes (codes) / answers past the "
             f"timeout", f"{failures} ({', '.join(f'{c}: {n}' for c, n in sorted(codes.items()))})"
             f" / {late['late']}", f"{late['late']} late answers", f"{failures / max(1, late['late']):.3f}",
-            "one failure per late answer", report.verdict(failures == late["late"]), command),
+            "one failure per late answer", units.verdict(failures == late["late"]), command),
            ("Soak at the late module: the longest run of failed writes / requests the module got "
             "and answered", f"{max(runs)} / {late['requests']} got, {late['answered']} answered",
             f"1 / {late['presses']}", f"{max(runs):.3f}", "no run of failures, every value lands",
-            report.verdict(max(runs) <= 1 and late["requests"] == late["presses"]), command)]
+            units.verdict(max(runs) <= 1 and late["requests"] == late["presses"]), command)]
     if after and normal:
-        cost = report.median(after) - report.median(normal)
+        cost = units.median(after) - units.median(normal)
         out.append(("What a failed exchange costs the next press: its median cycle beyond that of "
                     f"a press after a good one ({len(after)} presses after a failure)",
-                    f"{report.ms(report.median(after))} - {report.ms(report.median(normal))} = {report.ms(cost)}",
-                    f"one reply timeout {report.REPLY_TIMEOUT_MS} ms", f"{cost / report.REPLY_TIMEOUT_MS:.3f}",
-                    "about one reply timeout (figure only: the module's own 20 to 60 ms spread "
+                    f"{units.ms(units.median(after))} - {units.ms(units.median(normal))} = {units.ms(cost)}",
+                    f"the reply wait {units.REPLY_WAIT_MS} ms", f"{cost / units.REPLY_WAIT_MS:.3f}",
+                    "about one reply wait (figure only: the module's own 20 to 60 ms spread "
                     "is in both medians)", "", command))
     return out

@@ -64,7 +64,7 @@ const Steps kBare = {
         Win32SerialLine line(bare.system, bare.settings);
         LineState fresh;
         return WriteAnalogOutput(line, target, std::bit_cast<std::uint32_t>(2.5f),
-                                 {ReplyTimeoutMs(bare.settings), FrameGapUs(bare.settings)}, fresh);
+                                 LineTimesAt(bare.settings), fresh);
     },
     [](void* port) {
         BarePort* bare = static_cast<BarePort*>(port);

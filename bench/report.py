@@ -2,20 +2,20 @@
 # reference, ratio, target and command, then the details; the file's prose is kept as written.
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
+import cli_figures
 import collections
-import line_figures
 import os
 import platform
 import re
-import statistics
 import subprocess
 import time
 
+import line_figures
+from figure_units import (GAP_MS, REPLY, REPLY_TIMEOUT_MS, REQUEST, mbpoll_command,  # noqa: F401
+                          median, ms, p99, verdict)
+
 BEGIN, END = "<!-- bench/run writes from here -->", "<!-- to here; the rest is kept as written -->"
 CHARACTER_MS = 10 * 1000 / 115200  # start, 8 data and stop bits at 115200 baud
-REQUEST, REPLY = 13, 8
-GAP_MS = {"115200,N,8,1": 1.75, "9600,N,8,1": 3.646}  # the library's frame gap (FrameGapUs)
-REPLY_TIMEOUT_MS = 203  # 200 ms + the request's and the reply's wire time, rounded up
 FOOTPRINT_LIMIT = 256 * 1024
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll",
                "advapi32.dll", "remoteio.dll"}
@@ -34,11 +34,6 @@ GROUPS = [  # what the linked bytes are for, by the archive or object they come 
     ("resources (dialog template, icon, version, strings)", r"\.res$|\.rc\."),
     ("our code (control, framework, ui, remoteio)", r"."),
 ]
-
-
-def mbpoll_command(link):
-    return ["mbpoll", "-m", "rtu", "-b", "115200", "-P", "none", "-a", "3", "-r", "6", "-0",
-            "-t", "4:float", "-B", "-1", link, "--", "2.5"]
 
 
 def machine():
@@ -75,24 +70,6 @@ def map_sizes(path):
                   "/".join(where.split("/")[-2:])] += int(entry.group(2), 16)
         named = bool(re.match(r" \.\S+\s*$", line))
     return sizes
-
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
-
-
-def p99(values):
-    """Nearest-rank 99th percentile."""
-    ordered = sorted(values)
-    return ordered[max(0, -(-99 * len(ordered) // 100) - 1)] if ordered else float("nan")
-
-
-def ms(value):
-    return f"{value:.2f} ms" if value < 10 else f"{value:.1f} ms"
-
-
-def verdict(met):
-    return "**met**" if met else "**missed**"
 
 
 def table(header, rows):
@@ -229,6 +206,7 @@ def figures(results):
                   "the simulator's state file; /proc/PID/fd of Wine's processes")]
     rows += line_figures.paced_rows(results, build)
     rows += line_figures.late_rows(results, build)
+    rows += cli_figures.rows(results, build)
     return rows, notes, floor_ms
 
 

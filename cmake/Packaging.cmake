@@ -24,11 +24,13 @@ add_custom_command(OUTPUT ${package_texts}/README.txt
     COMMAND ${REMOTEAO_PYTHON} ${header_facts} readme
         --header ${PROJECT_SOURCE_DIR}/control/remoteio.h
         --template ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt --out ${package_texts}/README.txt
+        --start-values ${PROJECT_SOURCE_DIR}/control/start_values.h
         --set PROJECT_VERSION=${PROJECT_VERSION}
         --set REMOTEAO_PACKAGE_SYSTEM=${REMOTEAO_PACKAGE_SYSTEM}
         --set REMOTEAO_LIB_MACHINE=${lib_machine}
     DEPENDS ${header_facts} ${PROJECT_SOURCE_DIR}/control/remoteio.h
             ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt
+            ${PROJECT_SOURCE_DIR}/tools/start_values.py ${PROJECT_SOURCE_DIR}/control/start_values.h
     VERBATIM)
 add_custom_command(OUTPUT ${package_texts}/remoteio.def
     COMMAND ${REMOTEAO_PYTHON} ${header_facts} def

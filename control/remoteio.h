@@ -47,6 +47,7 @@ typedef void* RIO_HANDLE;
 #define RIO_ERR_GARBAGE (-11)       /* more bytes than a reply holds: noise on the line */
 #define RIO_ERR_RECEIVE (-12)       /* the port failed while the reply was read */
 #define RIO_ERR_CLOSE (-13)         /* the port could not be closed cleanly (handle forgotten) */
+#define RIO_ERR_NOT_SENT (-14)      /* the port failed before the request went out: nothing sent */
 /* A Modbus exception reply with code c (0..255) gives RIO_ERR_EXCEPTION_BASE - c. */
 #define RIO_ERR_EXCEPTION_BASE (-100)
 
@@ -64,24 +65,29 @@ typedef void* RIO_HANDLE;
      the handle names.)
    - Each request keeps Modbus RTU's frame gap after the line's last frame on its port (3.5
      character times, 1.75 ms above 19200 baud), timed to the microsecond and waiting only for
-     what has not yet passed. The gap belongs to the port, not the handle: a port closed and
-     opened again starts from its last handle's last frame and settling (until another port's
-     open takes the table entry that keeps them), so a loop of open, write and close keeps the
-     gap too, and a press seconds after the last never waits. However old the last frame, no
-     request waits longer than one gap.
+     what has not yet passed. The line's state belongs to the port, not the handle: a port
+     closed and opened again starts from its last handle's last frame, settling and requests
+     left unanswered (until another port's open takes the table entry that keeps them), so a
+     loop of open, write and close keeps the gap and the settling below too, and a press
+     seconds after the last never waits. However old the last frame, no request waits longer
+     than one gap.
    - A reply is matched to its request by time and echo alone (Modbus RTU has no transaction
      number). After a request that went to the line and did not end with its module's own
-     reply (RIO_ERR_SEND to RIO_ERR_RECEIVE; a slot or channel refused before sending leaves
-     the line as it was), the next request on the port first lets the line settle:
-     whatever arrives is dropped until one reply timeout (about 0.2 s at 115200 baud) has
-     passed since the failed write returned and the line has been quiet for a gap. That
-     request so waits at most one reply timeout more, nothing when the failure is that long
-     past, and nothing after a good write. A confirmation that echoes an earlier unanswered
-     request and not this one is dropped while this request waits on for its own within its
-     timeout. So a module that answers late costs the write it was late for and the settling
-     of the next, never a run of failures, and a late reply never confirms another write;
-     only one later than that settling and echoing the same module and registers cannot be
-     told from the next write's own.
+     reply (RIO_ERR_SEND to RIO_ERR_RECEIVE), the next request on the port first lets the line
+     settle: whatever arrives is dropped until the reply wait (200 ms for the module, plus the
+     reply's own time on the line: 200.7 ms at 115200 baud, 208.3 ms at 9600, 466.7 ms at 300)
+     has passed since the failed write returned, and then until the line has been quiet for a
+     gap, so that a reply still arriving then is read to its end (on a line that never goes
+     quiet, for one reply wait more at most). Right after the failure the next request so waits
+     one reply wait (longer only while a late reply is still arriving), less when part of it
+     has passed, nothing when the failure is that long past, and nothing after a confirmation
+     or an exception reply, nor after a call that sent nothing (a slot or channel refused,
+     RIO_ERR_NOT_SENT), which leaves the line as it was. A confirmation that echoes one of the
+     four latest unanswered requests and not this one is dropped while this request waits on
+     for its own within its timeout. So a module that answers late costs the write it was late
+     for and the settling of the next, never a run of failures, and a late reply never confirms
+     another write; only one later than that settling and echoing the same module and
+     registers cannot be told from the next write's own.
    - FreeLibrary closes every port still open; at process exit the system closes them. */
 
 /* Opens \\.\COM<n> for this library's use alone and returns its handle. portOpenString is a

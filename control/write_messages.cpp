@@ -36,6 +36,8 @@ constexpr ResultEntry kResultWords[] = {
     {RIO_ERR_RECEIVE,
      "The port failed while the reply was read: check the serial port and its adapter"},
     {RIO_ERR_CLOSE, "The port could not be closed cleanly: check the serial port and its adapter"},
+    {RIO_ERR_NOT_SENT, "The port failed before the request went out, nothing was sent: check the "
+                       "serial port and its adapter"},
 };
 
 // Why uart_Open refused, by the last error it set: every one remoteio.h lists.

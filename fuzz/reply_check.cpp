@@ -182,7 +182,8 @@ private:
     std::size_t m_next = 0;
 };
 
-const std::uint32_t kTimeoutMs = ReplyTimeoutMs(PortSettings{2, 115200, Parity::None, 8, 1});
+const LineTimes kTimes = LineTimesAt(PortSettings{2, 115200, Parity::None, 8, 1});
+const std::uint32_t kTimeoutMs = kTimes.replyTimeoutMs;
 
 } // namespace
 
@@ -196,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ScriptedLine line(c);
     LineState fresh;
-    const int result = WriteAnalogOutput(line, c.target, c.valueBits, {kTimeoutMs, 1750}, fresh);
+    const int result = WriteAnalogOutput(line, c.target, c.valueBits, kTimes, fresh);
     const auto request = BuildWriteRequest(c.target, c.valueBits);
     Require(line.sends == 1 &&
                 std::equal(line.sent.begin(), line.sent.end(), request.begin(), request.end()),

@@ -38,6 +38,16 @@ bool ReadDecimal(std::string_view field, std::uint32_t& value) {
     return error == std::errc() && ptr == last;
 }
 
+// Time the given number of characters takes on the line, in units of which a second holds
+// perSecond, rounded up.
+std::uint64_t WireTime(const PortSettings& settings, std::size_t characters,
+                       std::uint32_t perSecond) {
+    if (settings.baudRate == 0)
+        return 0; // never parsed; guards the division
+    const std::uint64_t bits = std::uint64_t{characters} * CharacterBits(settings) * perSecond;
+    return (bits + settings.baudRate - 1) / settings.baudRate;
+}
+
 } // namespace
 
 std::optional<PortSettings> ParsePortOpenString(const char* text) {
@@ -109,10 +119,7 @@ std::uint32_t CharacterBits(const PortSettings& settings) {
 }
 
 std::uint32_t WireTimeMs(const PortSettings& settings, std::size_t characters) {
-    if (settings.baudRate == 0)
-        return 0; // never parsed; guards the division
-    const std::uint64_t bitMs = std::uint64_t{characters} * CharacterBits(settings) * 1000u;
-    return static_cast<std::uint32_t>((bitMs + settings.baudRate - 1) / settings.baudRate);
+    return static_cast<std::uint32_t>(WireTime(settings, characters, 1000));
 }
 
 std::uint32_t WriteTimeoutMs(const PortSettings& settings) {
@@ -122,6 +129,11 @@ std::uint32_t WriteTimeoutMs(const PortSettings& settings) {
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings) {
     return WireTimeMs(settings, kWriteRequestSize) + kModuleResponseMs +
            WireTimeMs(settings, kWriteReplySize);
+}
+
+std::uint32_t ReplyWaitUs(const PortSettings& settings) {
+    return static_cast<std::uint32_t>(std::uint64_t{kModuleResponseMs} * 1000 +
+                                      WireTime(settings, kWriteReplySize, 1000000));
 }
 
 std::uint32_t FrameGapUs(const PortSettings& settings) {
@@ -134,4 +146,8 @@ std::uint32_t FrameGapUs(const PortSettings& settings) {
         (std::uint64_t{7} * CharacterBits(settings) * 1000000u + 2 * settings.baudRate - 1) /
         (2 * settings.baudRate);
     return static_cast<std::uint32_t>(gapUs);
+}
+
+LineTimes LineTimesAt(const PortSettings& settings) {
+    return {ReplyTimeoutMs(settings), FrameGapUs(settings), ReplyWaitUs(settings)};
 }

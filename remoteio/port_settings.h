@@ -47,6 +47,21 @@ std::uint32_t WriteTimeoutMs(const PortSettings& settings);
 // port: the request's wire time (it may still be on the line), 200 ms, the reply's wire time.
 std::uint32_t ReplyTimeoutMs(const PortSettings& settings);
 
+// The reply wait, in microseconds: the 200 ms a module may take and the reply's wire time
+// (rounded up), without the request's. A failed exchange leaves no request on the line, so a
+// late reply still to come is in by then: the line settles this long after a failure.
+std::uint32_t ReplyWaitUs(const PortSettings& settings);
+
 // The quiet a request waits for after the line's last frame, in microseconds: Modbus RTU's 3.5
 // character times rounded up, or its fixed 1750 us above 19200 baud.
 std::uint32_t FrameGapUs(const PortSettings& settings);
+
+// The times a write at a port's settings keeps.
+struct LineTimes {
+    std::uint32_t replyTimeoutMs = 0;
+    std::uint32_t frameGapUs = 0;
+    std::uint32_t replyWaitUs = 0;
+};
+
+// ReplyTimeoutMs, FrameGapUs and ReplyWaitUs at these settings.
+LineTimes LineTimesAt(const PortSettings& settings);

@@ -23,9 +23,9 @@ struct OpenPort {
 // (Release); an open that fails goes from Opening straight back to Free. Only an open entry
 // serves writes; an entry holds its COM port from Reserve to Release, so no second entry can
 // take the port meanwhile. A free entry still remembers its last COM number and that line's
-// state: the frame gap and the settling after a failed exchange belong to the line, so a new
-// handle on the same port starts from them. The table itself has no lock: its caller
-// serialises every call.
+// state: the frame gap, the settling after a failed exchange and the requests left unanswered
+// belong to the line, so a new handle on the same port starts from them. The table itself has
+// no lock: its caller serialises every call.
 class PortTable {
 public:
     static constexpr unsigned kIndexBits = 4;

@@ -116,8 +116,7 @@ extern "C" int pac_WriteAO(RIO_HANDLE port, int slot, short channel, short total
     if (checked != RIO_OK)
         return checked;
     Win32SerialLine line(SystemHandle(*open), open->settings);
-    const LineTimes times = {ReplyTimeoutMs(open->settings), FrameGapUs(open->settings)};
-    return WriteAnalogOutput(line, target, valueBits, times, open->line);
+    return WriteAnalogOutput(line, target, valueBits, LineTimesAt(open->settings), open->line);
 }
 
 extern "C" int uart_Close(RIO_HANDLE port) {

@@ -25,41 +25,50 @@ std::uint64_t Since(std::uint64_t start, std::uint64_t at) {
 }
 
 // After a failed exchange: takes in and drops whatever comes until the settling time is over
-// and the line has been quiet for a gap, for at most one reply timeout from now. Bytes found
-// waiting arrived at an unknown time, so the quiet counts from when they are read. A port that
-// fails here is left to the request's own discard and send, which report it.
-void Settle(SerialLine& line, LineState& state, const LineTimes& times) {
+// and then until the line has been quiet for a gap, so that a late reply still arriving when
+// that time is over is read to its end; past the settling time, for at most one reply wait
+// more (noise without end). Bytes found waiting arrived at an unknown time, so the quiet
+// counts from when they are read. False when the port failed: the line is then still unsettled.
+bool Settle(SerialLine& line, LineState& state, const LineTimes& times) {
     if (!state.unsettled)
-        return;
-    state.unsettled = false;
+        return true;
+    // Times since the start (a clock that stepped back reads as past the limit).
     const std::uint64_t start = line.NowUs();
-    const std::uint64_t limitUs = std::uint64_t{times.replyTimeoutMs} * 1000;
+    const std::uint64_t settledAt = Since(start, state.settleUntilUs);
+    const std::uint64_t limitUs = settledAt + times.replyWaitUs;
     std::uint8_t dropped[kReceiveBufferSize];
     for (;;) {
         std::size_t waiting = 0, got = 0;
         if (!line.Waiting(waiting))
-            return;
-        // Times since the start (a clock that stepped back reads as past the limit).
+            return false;
         const std::uint64_t now = line.NowUs() - start;
         if (now >= limitUs)
-            return;
-        const std::uint64_t quietAt = state.seen ? state.frameEndUs + times.frameGapUs : 0;
-        const std::uint64_t due =
-            std::min(Since(start, std::max(state.settleUntilUs, quietAt)), limitUs);
-        // Less than a millisecond of quiet left: the gap's own wait keeps it to the microsecond.
-        const std::uint64_t leftMs = due > now ? (due - now) / 1000 : 0;
-        if (waiting == 0 && leftMs == 0)
-            return;
+            break;
+        const std::uint64_t quietAt =
+            state.seen ? Since(start, state.frameEndUs + times.frameGapUs) : 0;
+        const std::uint64_t due = std::min(std::max(settledAt, quietAt), limitUs);
+        if (waiting == 0) {
+            if (now >= due)
+                break;
+            // Less than a millisecond of quiet left, finer than a read's timeout: waited out
+            // to the microsecond, then the line is looked at again.
+            if (due - now < 1000) {
+                WaitUntil(line, start + due);
+                continue;
+            }
+        }
         // What is waiting, else the first byte of whatever comes before the due time.
         const std::size_t wanted = waiting == 0 ? 1 : std::min(waiting, sizeof dropped);
-        const auto timeoutMs = waiting == 0 ? static_cast<std::uint32_t>(leftMs) : 1;
+        const auto timeoutMs = waiting == 0 ? static_cast<std::uint32_t>((due - now) / 1000) : 1;
         if (!line.Receive(dropped, wanted, timeoutMs, got) || got > wanted)
-            return;
+            return false;
         if (got > 0) {
             state.seen = true;
             state.frameEndUs = line.NowUs();
         }
     }
+    state.unsettled = false;
+    return true;
 }
 
 // Whether reply confirms one of the earlier unanswered requests and not this one.
@@ -85,12 +94,13 @@ void WaitForGap(SerialLine& line, const LineState& state, std::uint32_t gapUs) {
 }
 
 // Discards stale input, waits out the gap (so that the request goes out the moment it ends),
-// sends the request and reads its reply; every byte read moves the line's last frame.
+// sends the request and reads its reply; every byte read moves the line's last frame. A
+// discard that fails sends nothing and leaves the line's state as it was.
 int Transact(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
              const LineTimes& times, LineState& state) {
     const auto request = BuildWriteRequest(target, valueBits);
     if (!line.DiscardInput())
-        return RIO_ERR_SEND;
+        return RIO_ERR_NOT_SENT;
     WaitForGap(line, state, times.frameGapUs);
     const bool sent = line.Send(request.data(), request.size());
     const std::uint64_t sentAt = line.NowUs();
@@ -154,13 +164,17 @@ void RememberUnanswered(LineState& state, const WriteTarget& target) {
 
 int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
                       const LineTimes& times, LineState& state) {
-    Settle(line, state, times);
+    if (!Settle(line, state, times))
+        return RIO_ERR_NOT_SENT;
     const int result = Transact(line, target, valueBits, times, state);
+    if (result == RIO_ERR_NOT_SENT)
+        return result; // nothing went to the line
     if (AnsweredItself(result)) {
         state.unansweredCount = 0;
     } else {
+        // No request is on the line now: a late reply needs the module's time and its own.
         state.unsettled = true;
-        state.settleUntilUs = line.NowUs() + std::uint64_t{times.replyTimeoutMs} * 1000;
+        state.settleUntilUs = line.NowUs() + times.replyWaitUs;
         RememberUnanswered(state, target);
     }
     return result;

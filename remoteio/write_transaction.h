@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modbus_frame.h"
+#include "port_settings.h"
 #include "serial_line.h"
 
 #include <cstddef>
@@ -17,7 +18,7 @@ struct LineState {
     std::uint64_t frameEndUs = 0;
     // After an exchange that did not end with its own valid reply, a late answer may still be
     // on its way: the next request first takes in and drops what comes until settleUntilUs
-    // (the failed exchange's end plus one reply timeout) and the line has been quiet a gap.
+    // (the failed exchange's end plus the reply wait) and the line has been quiet a gap.
     bool unsettled = false;
     std::uint64_t settleUntilUs = 0;
     // The requests sent since the module last gave one its own reply, the latest last: a
@@ -27,16 +28,12 @@ struct LineState {
     std::size_t unansweredCount = 0;
 };
 
-// The times a write at a port's settings keeps (ReplyTimeoutMs, FrameGapUs).
-struct LineTimes {
-    std::uint32_t replyTimeoutMs = 0;
-    std::uint32_t frameGapUs = 0;
-};
-
 // Settles the line when its last exchange failed, waits until the frame gap has passed since
 // its last frame (not at all when it already has), sends the request for a float's 32 bits to
 // target and reads its reply for at most the reply timeout from the moment the request was
 // handed to the port, dropping any confirmation of an earlier unanswered request on the way.
-// Returns RIO_OK or the fault's code; state then holds what this write left on the line.
+// Returns RIO_OK or the fault's code; state then holds what this write left on the line. A
+// port that fails before the request goes out gives RIO_ERR_NOT_SENT and leaves the line's
+// state as it was (an unsettled line stays so).
 int WriteAnalogOutput(SerialLine& line, const WriteTarget& target, std::uint32_t valueBits,
                       const LineTimes& times, LineState& state);

@@ -15,7 +15,8 @@ after each request:
   requests N / answered N / late N / bytes_in N / bytes_out N / dropped N / pieces_max N
 (pieces_max: the most reads that one request took to arrive) / quiet_us Q1 Q2 ... (for each
 request, the microseconds from the line's last bytes, either way, to its first byte; -1 for the
-first request). Stops on SIGTERM or Ctrl-C.
+first request) / arrived_us A1 A2 ... (when each request's first byte came, in microseconds of
+the machine's monotonic clock). Stops on SIGTERM or Ctrl-C.
 """
 
 import argparse
@@ -54,6 +55,7 @@ def main():
                   pieces_max=0)
     draws = random.Random(19)
     quiet_us = []  # before each request
+    arrived_us = []  # each request's first byte
 
     def write_stats():
         if args.stats:
@@ -61,17 +63,20 @@ def main():
             with open(temporary, "w") as stats:
                 stats.write("".join(f"{k} {v}\n" for k, v in counts.items()))
                 stats.write(" ".join(["quiet_us", *map(str, quiet_us)]) + "\n")
+                stats.write(" ".join(["arrived_us", *map(str, arrived_us)]) + "\n")
             os.replace(temporary, args.stats)
 
     def serve(line):
         pending, pieces = b"", 0
         last_bytes = None  # when the line last carried bytes, either way
         quiet = -1  # before the request being received
+        arrived = 0  # when the request being received began
         while True:
             data = line.read(0.5)
             now = time.monotonic()
             if data and not pending:
                 quiet = -1 if last_bytes is None else int((now - last_bytes) * 1e6)
+                arrived = int(now * 1e6)
             if data:
                 last_bytes = now
             if not data:
@@ -91,6 +96,7 @@ def main():
                     continue
                 pending = pending[REQUEST_SIZE:]
                 quiet_us.append(quiet)
+                arrived_us.append(arrived)
                 quiet = 0  # a request that follows in the same read had no quiet at all
                 counts["requests"] += 1
                 counts["pieces_max"] = max(counts["pieces_max"], pieces)

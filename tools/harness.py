@@ -1,5 +1,5 @@
-# What the tests, the benchmarks and ./run share to run RemoteAO's programs under Wine: the
-# caption, the COM table (harness_tables.py), COM mapping, peers, the operator driver.
+# What the tests, bench/ and ./run share to run RemoteAO under Wine: the caption, the COM table
+# (harness_tables.py), prefixes (wine_prefix.py), waits (waits.py), peers, the operator driver.
 """The project's test harness. Run Python through tools/python, which puts tools/ on the path:
 
   tools/python SCRIPT ...                  a script that does `import harness`
@@ -20,31 +20,20 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 
 from harness_tables import (CONTROLS, PORTS, PREFIXES, com, controls, ports_table,  # noqa: F401
                             resource_ids)
-import prefix_ports
 from peer_files import PeerFiles
+from waits import Waited, wait_until  # noqa: F401
+from wine_prefix import ROOT, WINE_RUN, Prefix, PrefixFailed, PrefixNotReady  # noqa: F401
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PYTHON = "/usr/bin/python3"
-WINE_RUN = os.path.join(ROOT, "tests", "wine", "run")
 CAPTION = "Remtoe AO Demo"  # the dialog's caption, spelled as the program spells it
+TITLE = "RemoteAO"  # the application's title: its message boxes' caption
 
 
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def wait_until(condition, seconds=10, gave_up=lambda: False):
-    """Polls condition until it holds (True) or seconds pass or gave_up() (False)."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline or gave_up():
-            return False
-        time.sleep(0.02)
-    return True
 
 
 def stop(process, timeout=5):
@@ -63,90 +52,6 @@ def fresh_folder(path):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
     return path
-
-
-class PrefixNotReady(RuntimeError):
-    """A COM port was to be mapped in a prefix that is not made or whose server is down."""
-
-
-class Prefix:
-    """A Wine prefix of the project: its COM mapping and its programs (output always to files:
-    Wine's background processes would hold a pipe of ours open long after)."""
-
-    def __init__(self, path, settle_seconds=60):
-        self.path = os.path.abspath(path)
-        self.settle_seconds = settle_seconds  # how long a mapping waits for the prefix to settle
-
-    def server_runs(self):
-        """Whether the prefix's wineserver runs: it works in a folder named after the prefix's
-        device and inode (server-DEV-INODE)."""
-        try:
-            info = os.stat(self.path)
-        except OSError:
-            return False
-        folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                if (os.path.basename(os.readlink(f"/proc/{pid}/cwd")) == folder and
-                        os.path.basename(os.readlink(f"/proc/{pid}/exe")).startswith("wineserver")):
-                    return True
-            except OSError:
-                continue
-        return False
-
-    def check_ready(self):
-        """Raises PrefixNotReady unless the prefix is made, its server and services run and
-        their mount manager has laid out its COM ports (it waits up to settle_seconds for the
-        last two): a mapping made before the layout is dropped by it, and the program then
-        finds no port."""
-        seconds = self.settle_seconds
-        up = f"bring it up first: tests/wine/prefix up {self.path} (tools/wtest does)"
-        if not os.path.exists(os.path.join(self.path, ".remoteao-ready")):
-            raise PrefixNotReady(f"Wine prefix {self.path} is not made; {up}")
-        if not self.server_runs():
-            raise PrefixNotReady(f"Wine prefix {self.path} is not up (its wineserver does not "
-                                 f"run), so a COM port mapped now would be dropped; {up}")
-        # No giving up when the server is not seen: it is not, for a moment, while it starts.
-        if wait_until(lambda: prefix_ports.services_run(self.path) and
-                      not prefix_ports.unlaid(self.path), seconds):
-            return
-        waited = (f"its mount manager to lay out {', '.join(prefix_ports.unlaid(self.path))}"
-                  if prefix_ports.services_run(self.path) else "its services (services.exe)")
-        raise PrefixNotReady(f"Wine prefix {self.path} has not settled: waited {seconds} s for "
-                             f"{waited}, so a COM port mapped now would be dropped; {up}")
-
-    def map(self, number, target):
-        """Maps COM<number> to target (in a ready prefix only: check_ready), or unmaps it
-        (None). A link is kept as the link, so a port whose peer has gone fails to open rather
-        than reach a terminal reused since."""
-        if target is not None:
-            self.check_ready()
-        device = os.path.join(self.path, "dosdevices", f"com{number}")
-        if os.path.lexists(device):
-            os.unlink(device)
-        if target is not None:
-            os.symlink(os.path.abspath(target), device)
-
-    def start(self, program, *args, output):
-        with open(output, "w") as out:
-            return subprocess.Popen([WINE_RUN, self.path, program, *args], stdout=out,
-                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-
-    def run(self, program, *args, output, timeout=120):
-        """Runs a Windows program to its end: (exit code, its lines without CRLF)."""
-        with open(output, "w") as out:
-            code = subprocess.run([WINE_RUN, self.path, program, *args], stdout=out,
-                                  stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                  timeout=timeout).returncode
-        with open(output, errors="replace") as out:
-            return code, [line.rstrip("\r\n") for line in out]
-
-    def server(self, action):
-        """tests/wine/prefix up or down for this prefix."""
-        with open(f"{self.path}.log", "a") as log:
-            subprocess.run([os.path.join(ROOT, "tests", "wine", "prefix"), action, self.path],
-                           check=True, stdout=log, stderr=subprocess.STDOUT,
-                           stdin=subprocess.DEVNULL, timeout=300)
 
 
 def _answer_promptly():
@@ -181,11 +86,17 @@ class Peer:
             [PYTHON, os.path.join(ROOT, "sim", script), "--link", self.link, *args],
             stdout=self.log or output, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             preexec_fn=_answer_promptly)
-        if not wait_until(lambda: os.path.exists(self.link) and
-                          (self.state is None or os.path.exists(self.state)),
-                          gave_up=lambda: self.process.poll() is not None):
+        started = wait_until(lambda: os.path.exists(self.link) and
+                             (self.state is None or os.path.exists(self.state)),
+                             gave_up=self.ended, what=f"{name} on {self.link}")
+        if not started:
             self.stop()
-            raise RuntimeError(f"{name} did not start; see {self.log_path}")
+            raise RuntimeError(f"{name} did not start ({started}); see {self.log_path}")
+
+    def ended(self):
+        """Why the peer can serve no more (it ended, with its exit code), or None."""
+        code = self.process.poll()
+        return None if code is None else f"the peer ended with exit code {code}"
 
     def text(self, after=0):
         """The peer's log, from offset after (a mark) on."""
@@ -200,7 +111,8 @@ class Peer:
     def logged(self, text, after, seconds=10):
         """Waits until the log holds text in what was written after the mark; whether it
         came. An earlier line with the same text never counts."""
-        return wait_until(lambda: text in self.text(after), seconds)
+        return wait_until(lambda: text in self.text(after), seconds, gave_up=self.ended,
+                          what=f"{text!r} in {self.log_path}")
 
     def channel(self, module, number):
         """What the simulated module holds on a channel (its text; None: never written)."""
@@ -208,7 +120,10 @@ class Peer:
 
     def lands(self, module, number, value, seconds=10):
         """Waits until the simulated module holds value on the channel; whether it came to."""
-        return wait_until(lambda: self.channel(module, number) == value, seconds)
+        return wait_until(lambda: self.channel(module, number) == value, seconds,
+                          gave_up=self.ended,
+                          what=lambda: f"{value} on module {module:02X} channel {number} (it "
+                                       f"holds {self.channel(module, number)})")
 
     def stop(self):
         stop(self.process)
@@ -282,6 +197,9 @@ class Checks:
         self.failures = 0
 
     def check(self, name, condition, detail=""):
+        """One case's verdict; a failed wait (a false Waited) adds what it waited for."""
+        if not condition and isinstance(condition, Waited):
+            detail = f"{condition}; {detail}" if detail else str(condition)
         print(f"{'ok  ' if condition else 'FAIL'} {name}" + ("" if condition else f": {detail}"),
               flush=True)
         self.failures += 0 if condition else 1
@@ -296,7 +214,7 @@ def write_ao_error(boxes, module, channel, total, com, results=None, words="", b
     """Whether boxes (an operator's press) are one "Write AO Error" box that names the write
     (module in hex, channel of total, COM port, rate), holds words and ends with the library's
     result: results is one, or a tuple of those that may come, or None for any."""
-    start = (f"box: RemoteAO | Write AO Error: module {module}, channel {channel} of {total}, "
+    start = (f"box: {TITLE} | Write AO Error: module {module}, channel {channel} of {total}, "
              f"on COM{com} at {baud} baud. ")
     ending = re.search(r" \((-?\d+)\)\.$", boxes[0]) if len(boxes) == 1 else None
     results = (results,) if isinstance(results, int) else results
@@ -310,19 +228,60 @@ class Operator(Checks):
     def __init__(self, prefix, work, exe, driver):
         super().__init__()
         self.prefix, self.work, self.exe, self.aodriver = Prefix(prefix), work, exe, driver
+        self.program = None  # the program started last, which the driver's steps act on
 
-    def start_program(self, *arguments):
-        """Starts the program with arguments on its command line (aodriver's arguments step
-        reads them back)."""
-        return self.prefix.start(self.exe, *arguments,
-                                 output=os.path.join(self.work, "program.log"))
+    # aodriver's steps after which the program may end.
+    ENDING_STEPS = ("ok", "cancel", "close")
 
-    def driver(self, *steps):
-        """Runs aodriver's steps on the dialog; returns its lines."""
-        code, lines = self.prefix.run(self.aodriver, "wait", CAPTION, *steps,
-                                      output=os.path.join(self.work, "driver.out"), timeout=60)
-        if code != 0:
-            raise RuntimeError(f"aodriver failed: {lines}")
+    def start_program(self, *arguments, exe=None):
+        """Starts the program (or exe standing in for it) with arguments on its command line
+        (aodriver's arguments step reads them back); the driver's steps then act on it."""
+        self.program = self.prefix.start(exe or self.exe, *arguments,
+                                         output=os.path.join(self.work, "program.log"))
+        return self.program
+
+    def program_ended(self):
+        """Why the dialog cannot come any more (the program ended, with its code and what it
+        printed), or None."""
+        program = self.program
+        if program is None or program.poll() is None:
+            return None
+        with open(os.path.join(self.work, "program.log"), errors="replace") as log:
+            said = log.read().strip()
+        return f"RemoteAO.exe ended with exit code {program.returncode}" + (
+            f", saying {said!r}" if said else "")
+
+    def finish(self):
+        """The closing line; after a failure, where this run's files are (the next run
+        starts that folder anew)."""
+        if self.failures:
+            print(f"this run's files (logs, screenshots): {self.work}")
+        return super().finish()
+
+    def startup_boxes(self):
+        """The box the program shows before any dialog (a refused start), closed as the
+        operator would: its "box: CAPTION | TEXT" lines."""
+        return [line for line in self.driver("startup-box", TITLE, dialog=False)
+                if line.startswith("box: ")]
+
+    def driver(self, *steps, dialog=True):
+        """Runs aodriver's steps on the dialog (found first, unless dialog is False); returns
+        its lines. Raises when a step fails, with aodriver's words, and at once when the
+        program ends under steps that do not end it (what they wait for can no longer come)."""
+        output = os.path.join(self.work, "driver.out")
+        ending = any(step in self.ENDING_STEPS for step in steps) or not dialog
+        found = ("wait", CAPTION) if dialog else ()
+        process = self.prefix.start(self.aodriver, *found, *steps, output=output)
+        try:
+            done = wait_until(lambda: process.poll() is not None, 60,
+                              gave_up=lambda: not ending and self.program_ended(),
+                              what=f"end of aodriver's steps ({' '.join(steps)}) on the dialog")
+        finally:
+            stop(process)
+        with open(output, errors="replace") as out:
+            lines = [line.rstrip("\r\n") for line in out]
+        if not done or process.returncode != 0:
+            raise RuntimeError(f"aodriver failed: {lines}" + (f" ({done})" if not done else ""))
         return lines
 
     def press(self, *steps):
@@ -336,7 +295,8 @@ class Operator(Checks):
         """Closes the dialog as the operator would; checks that the program ends with it."""
         self.driver("close")
         self.check("closing the dialog ends the program",
-                   wait_until(lambda: program.poll() is not None, seconds=20))
+                   wait_until(lambda: program.poll() is not None, seconds=20,
+                              what="end of RemoteAO.exe"))
 
     @contextlib.contextmanager
     def with_module(self, number, modules=("03:4",), before_module_stops=lambda: None,
@@ -367,7 +327,7 @@ def operator_arguments(*extra):
     """The arguments every operator test takes (ctest's remoteao_add_operator_test)."""
     parser = argparse.ArgumentParser()
     for name in ("prefix", "work", "exe", "driver", *extra):
-        parser.add_argument(f"--{name}", required=True)
+        parser.add_argument(f"--{name.replace('_', '-')}", required=True)
     return parser.parse_args()
 
 

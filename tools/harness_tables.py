@@ -31,6 +31,11 @@ PORTS = [
     ("remoteio_thread_tests", "tests", 17, "sim-3", "simulated module (03:4)"),
     ("remoteio_thread_tests", "tests", 18, "sim-4", "simulated module (03:4)"),
     ("remoteio_thread_tests", "tests", 19, "gap", "prompt responder timing the quiet"),
+    ("cli_tests", "tests", 20, "sim", "simulated module (03:4, 1F:8)"),
+    ("cli_tests", "tests", 21, "fault", "fault peer"),
+    ("cli_tests", "tests", 22, "paced", "prompt responder timing each request's arrival"),
+    ("cli_tests", "tests", 23, "unmapped", "nothing"),
+    ("cli_tests", "tests", 24, "not-a-port", "a plain file, at times held by port_holder"),
     ("bench/run", "bench", 2, "soak", "simulated module (the soak)"),
     ("bench/run", "bench", 5, "prompt", "prompt responder (sim/prompt_module.py)"),
     ("bench/run", "bench", 6, "sim", "simulated module"),
@@ -55,6 +60,10 @@ PORTS = [
     ("bench/run", "bench", 25, "quiet", "prompt responder timing the quiet before each request"),
     ("bench/run", "bench", 26, "late", "prompt responder answering 20 to 60 ms late, every "
      "50th past the timeout"),
+    ("bench/run", "bench", 27, "cli-run", "prompt responder timing each request's arrival "
+     "(aowrite.exe's 100 values beside the library's loop)"),
+    ("bench/run", "bench", 28, "cli-once", "prompt responder (one value per run: aowrite.exe, "
+     "the bare writer)"),
     ("bench/run", "bench", 30, "paced", "prompt responder paced at the rate the port is set to, "
      "answering after 10 ms"),
     ("./run", "display", 2, "sim", "simulated module (03, 4 channels), or `--com2 DEVICE`"),

@@ -14,6 +14,8 @@ import re
 import sys
 import textwrap
 
+import start_values
+
 DECLARATION = re.compile(r"REMOTEIO_API\s+([^;]*?)\b(\w+)\s*\(([^)]*)\)\s*;", re.S)
 CALL = "REMOTEIO_CALL"  # the calling convention's macro, on every exported declaration
 RESULT = re.compile(r"^#define\s+(RIO_ERR_\w+)\s+\((-\d+)\)[ \t]*(/\*.*?\*/)?", re.M | re.S)
@@ -119,6 +121,7 @@ def main():
     parser.add_argument("kind", choices=["readme", "def"])
     parser.add_argument("--header", required=True)
     parser.add_argument("--template")
+    parser.add_argument("--start-values", help="control/start_values.h, for the readme")
     parser.add_argument("--out", required=True)
     parser.add_argument("--set", action="append", default=[], metavar="NAME=VALUE",
                         help="the value of @NAME@ in the template")
@@ -132,6 +135,8 @@ def main():
         fields["REMOTEIO_DECLARATIONS"] = declarations(header)
         fields["REMOTEIO_RESULTS"] = result_table(header)
         fields["REMOTEIO_OPEN_ERRORS"] = open_error_table(header)
+        with open(args.start_values) as f:
+            fields["REMOTEAO_START_VALUES"] = start_values.sentence(start_values.read(f.read()))
         with open(args.template) as f:
             template = f.read()
         unknown = set(re.findall(r"@(\w+)@", template)) - set(fields)

@@ -3,6 +3,7 @@
 #include "remote_ao_dlg.h"
 
 #include "device_binding.h"
+#include "start_values.h"
 #include "write_command.h"
 #include "write_messages.h"
 
@@ -31,11 +32,12 @@ BOOL CRemoteAoDlg::OnInitDialog() {
     SetIcon(m_hIcon, FALSE);
     CenterWindow();
 
-    m_comboPort.SetCurSel(2);
-    m_strAddress = L"03";
-    m_nTotalChannels = 4;
-    m_nChannel = 3;
-    m_dwBaudRate = 115200;
+    m_comboPort.SetCurSel(kStartValues.portIndex);
+    m_strAddress = kStartValues.address;
+    m_nTotalChannels = kStartValues.totalChannels;
+    m_nChannel = kStartValues.channel;
+    m_dwBaudRate = kStartValues.baudRate;
+    m_fAoValue = kStartValues.value;
     UpdateData(FALSE);
     return TRUE; // the focus goes to the first tab stop, the port list
 }

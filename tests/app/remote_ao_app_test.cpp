@@ -3,6 +3,7 @@
 // way it is closed. The device library beside it opens no port, so a write shows its error.
 #include "caption_ok_button.h"
 #include "resource.h"
+#include "start_values.h"
 
 #include <gtest/gtest.h>
 
@@ -246,8 +247,10 @@ TEST(RemoteAoProgram, EndsWhenItsDialogIsClosedWhicheverWay) {
         HWND dialog = program.Dialog();
         ASSERT_NE(dialog, nullptr);
         // The arguments change nothing: the start values are shown.
-        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_EDIT_BAUD_RATE)), L"115200");
-        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_COMBO_PORT)), L"2");
+        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_EDIT_BAUD_RATE)),
+                  std::to_wstring(kStartValues.baudRate));
+        EXPECT_EQ(TextOf(::GetDlgItem(dialog, IDC_COMBO_PORT)),
+                  std::to_wstring(kStartValues.portIndex));
         GUITHREADINFO thread = {};
         thread.cbSize = sizeof thread;
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &thread);

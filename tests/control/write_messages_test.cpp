@@ -107,6 +107,8 @@ TEST(WriteAoErrorText, NamesTheWriteWhatHappenedWhatToCheckAndTheResult) {
          L"The port failed while the reply was read: check the serial port and its adapter"},
         {RIO_ERR_CLOSE,
          L"The port could not be closed cleanly: check the serial port and its adapter"},
+        {RIO_ERR_NOT_SENT, L"The port failed before the request went out, nothing was sent: check "
+                           L"the serial port and its adapter"},
         {RIO_ERR_EXCEPTION_BASE - 1, L"The module refused the write with Modbus exception 1, "
                                      L"illegal function: check that it is an analog output module"},
         {RIO_ERR_EXCEPTION_BASE - 2, L"The module refused the write with Modbus exception 2, "

@@ -13,8 +13,17 @@ import time
 
 import harness
 
-PREFIX_SCRIPT = os.path.join(harness.ROOT, "tests", "wine", "prefix")
 WINESERVER = "/usr/lib/wine/wineserver"
+
+
+def fresh_work(args):
+    """Empties the work folder (and the prefix in it) for a new run: stops the server of a
+    prefix a run before left there, which would go on serving the removed files."""
+    if os.path.exists(args.prefix):
+        subprocess.run([WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=args.prefix),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+    harness.fresh_folder(args.work)
 
 
 def start_xvfb(work, screen="1024x768"):
@@ -109,22 +118,24 @@ def run_case(h, display, managed):
                 state == ("no" if managed else "yes"), f"xwininfo says {state}")
         h.driver("cancel")
         h.check(f"{name}: RemoteAO ends with the dialog",
-                harness.wait_until(lambda: program.poll() is not None, seconds=30))
+                harness.wait_until(lambda: program.poll() is not None, seconds=30,
+                                   what="end of RemoteAO.exe"))
     finally:
         harness.stop(program)
 
 
 def main():
     args = harness.operator_arguments()
-    os.makedirs(args.work, exist_ok=True)
+    fresh_work(args)  # nothing of a run before, its prefix included, is reused
     xvfb, display = start_xvfb(args.work)
     os.environ["DISPLAY"] = display
     h = harness.Operator(args.prefix, args.work, args.exe, args.driver)
     try:
-        with open(os.path.join(args.work, "prefix.log"), "w") as log:
-            subprocess.run([PREFIX_SCRIPT, "create", args.prefix, "x11"], check=True, timeout=120,
-                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-        for managed in (True, False):
+        try:
+            h.prefix.server("create", "x11")
+        except harness.PrefixFailed as error:
+            h.check("the Wine prefix came up", False, str(error))
+        for managed in (True, False) if not h.failures else ():
             run_case(h, display, managed)
     finally:
         subprocess.run([WINESERVER, "-k"], env=dict(os.environ, WINEPREFIX=args.prefix),

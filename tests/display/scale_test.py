@@ -38,9 +38,11 @@ def set_dpi(h, dpi):
     settings = os.path.join(h.work, f"dpi-{dpi}.reg")
     with open(settings, "w", newline="") as reg:
         reg.write("REGEDIT4\r\n\r\n" + "\r\n".join(sections))
-    subprocess.run([harness.WINE_RUN, h.prefix.path, "regedit", "/S", settings], check=True,
-                   timeout=60, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+    code, lines = h.prefix.run("regedit", "/S", settings, timeout=60,
+                               output=os.path.join(h.work, f"dpi-{dpi}.out"))
+    if code != 0:
+        raise harness.PrefixFailed(f"Wine prefix {h.prefix.path} did not come up: regedit "
+                                   f"ended with exit code {code}: {' '.join(lines)}")
     server_down(h.prefix.path)
 
 
@@ -153,7 +155,8 @@ def look(h, dpi):
         screenshot(h, dpi)
         h.driver("cancel")
         h.check(f"{dpi} DPI: RemoteAO ends with the dialog",
-                harness.wait_until(lambda: program.poll() is not None, seconds=30))
+                harness.wait_until(lambda: program.poll() is not None, seconds=30,
+                                   what="end of RemoteAO.exe"))
     finally:
         harness.stop(program)
     return seen
@@ -248,19 +251,23 @@ def check_row(h, dpi, seen, base):
 def main():
     args = harness.operator_arguments("dpi")
     dpi = int(args.dpi)
-    os.makedirs(args.work, exist_ok=True)
+    # Each run starts its work folder, and the prefix in it, anew: a run that ended half-way
+    # (a prefix that did not come up) leaves nothing the next one would reuse.
+    caption_test.fresh_work(args)
     xvfb, display = caption_test.start_xvfb(args.work, SCREEN)
     os.environ["DISPLAY"] = display
     h = harness.Operator(args.prefix, args.work, args.exe, args.driver)
     try:
-        with open(os.path.join(args.work, "prefix.log"), "w") as log:
-            subprocess.run([caption_test.PREFIX_SCRIPT, "create", args.prefix, "x11"],
-                           check=True, timeout=120, stdin=subprocess.DEVNULL, stdout=log,
-                           stderr=subprocess.STDOUT)
         seen = {}
-        for looked in sorted({96, dpi}):
+        try:
+            h.prefix.server("create", "x11")
+        except harness.PrefixFailed as error:
+            h.check("the Wine prefix came up", False, str(error))
+        for looked in sorted({96, dpi}) if not h.failures else ():
             try:
                 seen[looked] = look(h, looked)
+            except harness.PrefixFailed as error:
+                h.check(f"{looked} DPI: the Wine prefix came up", False, str(error))
             except Exception as error:  # noqa: BLE001 - reported as the case's failure
                 h.check(f"{looked} DPI: the dialog was looked at", False, str(error))
         if 96 in seen and dpi in seen:

@@ -1,6 +1,8 @@
 // aodriver: operates a running RemoteAO dialog from outside, as an operator would, for the
 // end-to-end tests, ./run and the soak. Each argument is one step, run in order:
-//   wait TITLE      find the top-level dialog captioned TITLE (waits up to 10 s)
+//   wait TITLE      find the top-level dialog captioned TITLE (waits up to 40 s)
+//   startup-box TITLE  before any dialog: wait (up to 40 s) for a message box captioned TITLE
+//                   that has no owner, print it as "box: CAPTION | TEXT" and close it
 //   set ID TEXT     replace the text of control ID
 //   select INDEX    select an item of the port list (-1: none)
 //   press           click "Write AO(float)" and wait until the dialog has handled it
@@ -52,8 +54,12 @@ HWND FindDialog(const std::wstring& title) {
         HWND found = FindWindowW(L"#32770", title.c_str());
         if (found != nullptr && IsWindowVisible(found))
             return found;
-        if (GetTickCount64() > deadline)
+        if (GetTickCount64() > deadline) {
+            std::fwprintf(stderr, L"aodriver: no visible dialog \"%ls\" within 40 s%ls\n",
+                          title.c_str(),
+                          found != nullptr ? L" (it exists, hidden)" : L" (no such window)");
             return nullptr;
+        }
         Sleep(50);
     }
 }
@@ -113,7 +119,32 @@ bool Boxes() {
         if (search.boxes.empty())
             Sleep(10);
     }
+    std::fwprintf(stderr, L"aodriver: the dialog did not settle within 10 s (%ls)\n",
+                  IsWindowEnabled(g_dialog) ? L"a box stayed open" : L"it stayed disabled");
     return false;
+}
+
+// A box a program shows before its dialog (a refused start): no owner, captioned title.
+bool StartupBox(const std::wstring& title) {
+    const ULONGLONG deadline = GetTickCount64() + 40000;
+    for (;;) {
+        HWND box = FindWindowW(L"#32770", title.c_str());
+        if (box != nullptr && IsWindowVisible(box) && GetWindow(box, GW_OWNER) == nullptr) {
+            std::wprintf(L"box: %ls", Text(box).c_str());
+            EnumChildWindows(box, PrintStatic, 0);
+            std::wprintf(L"\n");
+            std::fflush(stdout);
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            while (IsWindow(box) && GetTickCount64() < deadline)
+                Sleep(10);
+            return !IsWindow(box);
+        }
+        if (GetTickCount64() > deadline) {
+            std::fwprintf(stderr, L"aodriver: no message box \"%ls\" within 40 s\n", title.c_str());
+            return false;
+        }
+        Sleep(50);
+    }
 }
 
 bool Set(int id, const std::wstring& text) {
@@ -135,6 +166,7 @@ bool Close() {
             return true;
         Sleep(50);
     }
+    std::fwprintf(stderr, L"aodriver: the dialog was still there 10 s after WM_CLOSE\n");
     return false;
 }
 
@@ -297,6 +329,8 @@ bool RunStep(const std::vector<std::wstring>& args, std::size_t& i) {
             GetWindowThreadProcessId(g_dialog, &g_process);
         return g_dialog != nullptr;
     }
+    if (step == L"startup-box")
+        return StartupBox(next());
     if (g_dialog == nullptr)
         return false;
     if (step == L"set") {

@@ -2,14 +2,17 @@
 # End to end: the real RemoteAO.exe with the real remoteio.dll under Wine, operated from outside
 # by aodriver.exe, against the simulated module; a port left unmapped (the harness' table).
 # Writes land silently; refused fields write nothing; failed writes say why. Started with
-# arguments, it has them and they change nothing.
+# arguments, it has them and they change nothing. A box shown before any dialog is seen.
 """tools/python e2e_test.py --prefix P --work DIR --exe RemoteAO.exe --driver aodriver.exe
+    --startup-box startup_box.exe
 
 Exits 0 when every case passed; prints one line per case."""
 
+import os
 import sys
 
 import harness
+import start_values
 
 SIM_COM, UNMAPPED_COM = harness.com("e2e_tests", "sim"), harness.com("e2e_tests", "unmapped")
 ADDRESS, TOTAL, CHANNEL, VALUE, BAUD = harness.controls(
@@ -20,6 +23,8 @@ FIELDS = harness.controls("IDC_COMBO_PORT", "IDC_EDIT_ADDRESS", "IDC_EDIT_BAUD_R
 # Arguments as a start-up option might look, with a space, quotes and an empty one: the
 # harness passes each as it is, and the program reads no command line.
 ARGUMENTS = ("--port", "3", "/baud:9600", "two words", 'say "hi"', "")
+with open(os.path.join(harness.ROOT, "control", "start_values.h")) as header:
+    START = start_values.read(header.read())  # the dialog's start values
 
 
 def field_texts(h):
@@ -34,18 +39,20 @@ def run_cases(h, sim, program):
     frames = lambda: int(state()["frames"])
     start = field_texts(h)
 
-    boxes, _ = h.press()  # the dialog's default port is the module's
-    h.check("the start values write 0 to module 03 channel 3 with no message",
-            lands(3, 3, "0") and not boxes, f"{state()['channels']} {boxes}")
+    boxes, _ = h.press()  # the module is on the dialog's start port
+    module, channel, value = int(START["address"], 16), int(START["channel"]), START["value"]
+    h.check(f"the start values write {value} to module {START['address']} channel {channel} "
+            "with no message", SIM_COM == int(START["portIndex"]) and not boxes
+            and lands(module, channel, f"{float(value):g}"), f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("set", VALUE, "2.5", "set", CHANNEL, "1")
-    h.check("2.5 lands on channel 1", lands(3, 1, "2.5") and not boxes,
+    h.check("2.5 lands on channel 1", not boxes and lands(3, 1, "2.5"),
             f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("set", ADDRESS, "0x0A", "set", TOTAL, "8", "set", CHANNEL, "7",
                        "set", VALUE, "-1e3")
     h.check("-1e3 lands on channel 7 of module 0A (8 channels)",
-            lands(10, 7, "-1e+03") and not boxes, f"{state()['channels']} {boxes}")
+            not boxes and lands(10, 7, "-1e+03"), f"{state()['channels']} {boxes}")
 
     boxes, _ = h.press("select", str(UNMAPPED_COM))
     h.check("an unmapped port shows exactly one \"Open Com Error\"",
@@ -72,7 +79,7 @@ def run_cases(h, sim, program):
     h.check("a refused field keeps the operator's text", f"text {BAUD}: -5" in lines, f"{lines}")
     boxes, _ = h.press("set", BAUD, "115200")
     h.check("after the refusals nothing reached the line: the next press is its only frame",
-            lands(3, 2, "9") and not boxes and sent() == int(before["bytes"]) + 13
+            not boxes and lands(3, 2, "9") and sent() == int(before["bytes"]) + 13
             and frames() == int(before["frames"]) + 1, f"{boxes} {before} {state()}")
 
     # Failed writes, each with its box: a module at another address is silent; the library
@@ -82,7 +89,9 @@ def run_cases(h, sim, program):
     boxes, _ = h.press("set", ADDRESS, "05", "set", CHANNEL, "3")
     h.check("no module at address 05: \"Write AO Error\", no reply (-5)",
             harness.write_ao_error(boxes, "05", 3, 8, SIM_COM, -5, "No reply from the module")
-            and harness.wait_until(lambda: sent() == before + 13), f"{boxes}")
+            and harness.wait_until(lambda: sent() == before + 13,
+                                   what=lambda: f"the request's 13 bytes ({sent() - before})"),
+            f"{boxes}")
     boxes, _ = h.press("set", ADDRESS, "03", "set", CHANNEL, "8")
     h.check("channel 8 of 8: \"Write AO Error\", the library refuses the channel (-3)",
             harness.write_ao_error(boxes, "03", 8, 8, SIM_COM, -3, "refuses the channel"),
@@ -93,7 +102,7 @@ def run_cases(h, sim, program):
                                    "Modbus exception 2, illegal data address"), f"{boxes}")
     boxes, _ = h.press("set", TOTAL, "8", "set", CHANNEL, "7", "set", VALUE, "-2.5")
     h.check("the next write lands without a message; the refused channel sent nothing",
-            lands(3, 7, "-2.5") and not boxes and sent() == before + 3 * 13,
+            not boxes and lands(3, 7, "-2.5") and sent() == before + 3 * 13,
             f"{boxes} {before} {state()}")
     h.close(program)
     return start
@@ -111,8 +120,26 @@ def run_with_arguments(h, program, start):
     h.close(program)
 
 
+def run_startup_box(h, exe):
+    """A box shown before any dialog (as a refused start-up option would show): the harness
+    sees it, closes it, and the program ends."""
+    text = "The option --port takes a number from 0 to 4."
+    program = h.start_program(text, exe=exe)
+    try:
+        boxes = h.startup_boxes()
+        h.check("a box shown before the dialog is seen and closed",
+                boxes == [f"box: {harness.TITLE} | {text}"], f"{boxes}")
+        h.check("the program ends once its box is closed",
+                harness.wait_until(lambda: program.poll() is not None, seconds=20,
+                                   what="end of the program once its box was closed"))
+    except Exception as error:  # noqa: BLE001 - reported as the case's failure
+        h.check("a box shown before the dialog is seen and closed", False, str(error))
+    finally:
+        harness.stop(program)
+
+
 def main():
-    args = harness.operator_arguments()
+    args = harness.operator_arguments("startup_box")
     h = harness.Operator(args.prefix, harness.fresh_folder(args.work), args.exe, args.driver)
     h.prefix.map(UNMAPPED_COM, None)
     start = None
@@ -120,6 +147,7 @@ def main():
         start = run_cases(h, sim, program)
     with h.with_module(SIM_COM, arguments=ARGUMENTS) as (sim, program):
         run_with_arguments(h, program, start)
+    run_startup_box(h, args.startup_box)
     return h.finish()
 
 

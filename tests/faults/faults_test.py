@@ -50,7 +50,7 @@ def run_cases(h):
     sim_press = ("select", str(SIM_COM), "set", ADDRESS, "03")
 
     boxes, took = h.press(*sim_press, "set", VALUE, "1.5")
-    h.check("a write lands on the simulated module", h.lands("1.5") and not boxes, f"{boxes}")
+    h.check("a write lands on the simulated module", not boxes and h.lands("1.5"), f"{boxes}")
 
     # The fault peer's canned answers (sim/fault_peer.py), one press each: the press ends, and a
     # write that failed shows one "Write AO Error" box with the result; a confirmation within
@@ -78,7 +78,7 @@ def run_cases(h):
                 + ("no message" if result is None else f"\"Write AO Error\" ({result})"),
                 0 <= took < HANG_GUARD_MS and told and answered, f"{took} {boxes}")
     boxes, took = h.press(*sim_press, "set", VALUE, "2.5")
-    h.check("after the late confirmation the next write lands", h.lands("2.5") and not boxes,
+    h.check("after the late confirmation the next write lands", not boxes and h.lands("2.5"),
             f"{boxes}")
 
     holder_out = os.path.join(h.work, "holder.out")
@@ -86,9 +86,11 @@ def run_cases(h):
     holder = h.prefix.start(h.holder, str(SIM_COM), harness.windows_path(release),
                             output=holder_out)
     try:
-        if not harness.wait_until(lambda: "holding" in open(holder_out).read(), seconds=20,
-                                  gave_up=lambda: holder.poll() is not None):
-            raise RuntimeError(f"the holder did not start: {open(holder_out).read()}")
+        held = harness.wait_until(lambda: "holding" in open(holder_out).read(), seconds=20,
+                                  gave_up=lambda: holder.poll() is not None,
+                                  what="\"holding\" from the port holder")
+        if not held:
+            raise RuntimeError(f"the holder did not start ({held}): {open(holder_out).read()}")
         # Windows refuses a second open of a port and the dialog says so; Wine lets both
         # programs open it, and the holder may take the reply, whole or in part (the write then
         # says so): either way no hang, and at most one box.
@@ -102,7 +104,7 @@ def run_cases(h):
     finally:
         harness.stop(holder)
     boxes, took = h.press(*sim_press, "set", VALUE, "4.5")
-    h.check("once the other program let go, the write lands", h.lands("4.5") and not boxes,
+    h.check("once the other program let go, the write lands", not boxes and h.lands("4.5"),
             f"{boxes}")
 
     h.peers.pop("sim").stop()  # its terminal goes away; COM3 still names it
@@ -115,7 +117,7 @@ def run_cases(h):
             f"{boxes}")
     h.start_sim()
     boxes, took = h.press(*sim_press, "set", VALUE, "5.5")
-    h.check("the port back: the write lands", h.lands("5.5") and not boxes, f"{boxes}")
+    h.check("the port back: the write lands", not boxes and h.lands("5.5"), f"{boxes}")
 
     # The terminal goes while the reply is awaited: no reply, or the port failing in the read.
     boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "0F")
@@ -123,9 +125,11 @@ def run_cases(h):
             0 <= took < HANG_GUARD_MS and
             harness.write_ao_error(boxes, "0F", 3, 4, FAULT_COM, (-5, -12)), f"{took} {boxes}")
     # Plugged in again, the terminal may come back under its old name or a new one.
-    if not harness.wait_until(lambda: fault.text().count("fault peer on") == 2
-                              and os.path.exists(fault.link)):
-        raise RuntimeError("the fault peer did not come back")
+    back = harness.wait_until(lambda: fault.text().count("fault peer on") == 2
+                              and os.path.exists(fault.link), gave_up=fault.ended,
+                              what="fault peer on a terminal again")
+    if not back:
+        raise RuntimeError(f"the fault peer did not come back ({back})")
     h.prefix.map(FAULT_COM, None)
     boxes, took = h.press("select", str(FAULT_COM), "set", ADDRESS, "01")
     h.check("until it is mapped again: \"Open Com Error\"", boxes == [OPEN_COM_ERROR],

@@ -1,5 +1,5 @@
-// port_holder: another program holding a serial port, for the fault tests: opens \\.\COM<n>
-// for exclusive use and reads whatever comes until a file appears, then lets it go.
+// port_holder: another program holding a serial port, for the fault and command-line tests:
+// opens \\.\COM<n> for exclusive use, reads whatever comes until a file appears, lets it go.
 //   port_holder N RELEASE_FILE   prints "holding" (or "not opened, error E") and "released"
 #include <windows.h>
 
@@ -35,8 +35,8 @@ int wmain(int argc, wchar_t** argv) {
     while (GetFileAttributesW(argv[2]) == INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline) {
         char buffer[64];
         DWORD read = 0;
-        if (!ReadFile(port, buffer, sizeof buffer, &read, nullptr))
-            Sleep(20);
+        if (!ReadFile(port, buffer, sizeof buffer, &read, nullptr) || read == 0)
+            Sleep(20); // a plain file held as a port reads nothing at once
     }
     CloseHandle(port);
     std::printf("released\n");

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 # Tests of the harness itself: the control ids it reads from res/resource.h, the COM table the
 # guide prints, the COM mapping that refuses a prefix whose Wine server or services do not run,
-# and the peers' files, kept in memory while they serve and removed after a killed run.
+# the peers' files, kept in memory while they serve and removed after a killed run, and waits
+# that say what they waited for.
 """Native tests of tools/harness.py (tools/python harness_test.py)."""
 
+import contextlib
+import io
 import os
 import re
 import subprocess
@@ -170,6 +173,51 @@ class PeerFiles(unittest.TestCase):
                 for process in runs:
                     process.kill()
                     process.wait(timeout=30)
+
+
+class Waits(unittest.TestCase):
+    def test_a_wait_that_fails_names_its_outcome_and_why_it_ended(self):
+        polls = []
+
+        def after(count, reason):  # gives up with reason on the count-th poll
+            return lambda: reason if len(polls) >= count else None
+
+        never = lambda: polls.append(1) and False
+        # (condition, seconds, gave_up, what, came, words): a wait that gives up ends long
+        # before its deadline, which no test would live to see otherwise.
+        for condition, seconds, gave_up, what, came, words in (
+                (lambda: True, 600, after(0, "never asked"), "x", True, ""),
+                (never, 0.05, lambda: None, "reply", False,
+                 "no reply: still not there after 0.05 s"),
+                (never, 600, after(3, "the program ended"), "box", False,
+                 "no box: stopped waiting, the program ended"),
+                (never, 600, after(3, True), "box", False,
+                 "no box: stopped waiting, it cannot come any more"),
+                (never, 0.05, lambda: None, lambda: f"2.5 (it holds {len(polls) > 0})", False,
+                 "no 2.5 (it holds True): still not there after 0.05 s")):
+            polls.clear()
+            with self.subTest(words=words):
+                waited = harness.wait_until(condition, seconds, gave_up, what)
+                self.assertEqual((bool(waited), str(waited)), (came, words))
+
+    def test_a_failed_case_shows_the_words_of_its_wait(self):
+        checks, printed = harness.Checks(), io.StringIO()
+        waited = harness.wait_until(lambda: False, 0.05, what="write")
+        with contextlib.redirect_stdout(printed):
+            checks.check("lands", waited and True, "boxes []")
+            checks.check("alone", waited)
+        self.assertEqual(printed.getvalue().splitlines(),
+                         ["FAIL lands: no write: still not there after 0.05 s; boxes []",
+                          "FAIL alone: no write: still not there after 0.05 s"])
+
+    def test_a_wait_on_a_peer_that_ended_stops_and_says_so(self):
+        with tempfile.TemporaryDirectory() as work:
+            sim = harness.simulated_module(work)
+            sim.stop()
+            waited = sim.lands(3, 3, "2.5", seconds=600)
+            self.assertFalse(waited)
+            self.assertRegex(str(waited), r"^no 2\.5 on module 03 channel 3 \(it holds 0\): "
+                                          r"stopped waiting, the peer ended with exit code -?\d+$")
 
 
 if __name__ == "__main__":

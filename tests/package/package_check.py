@@ -28,6 +28,7 @@ import harness
 import pe_image as pe
 import readme_commands
 import remoteio_header
+import start_values
 
 MACHINES = {"win64": (0x8664, 0x20B), "win32": (0x14C, 0x10B)}  # machine, optional header magic
 FILES = {"RemoteAO.exe", "aowrite.exe", "remoteio.dll", "remoteio.h", "remoteio.lib", "remoteio.def",
@@ -185,6 +186,20 @@ SEH_LIST = re.compile(r"%fs:(\(%\w+\)|0x0(?![0-9a-fx]))")
 SEH_IMPORTS = ("_except_handler", "__C_specific_handler", "__CxxFrameHandler", "RtlUnwind")
 
 
+def code_lines(disassembly):
+    """objdump -d's lines of instructions, less those of the exception tables that the linker
+    puts in .text (data, whose bytes may read as any instruction); from an image with its
+    symbols, which name each run of bytes (the same bytes as the stripped one's)."""
+    lines, data = [], False
+    for line in disassembly.splitlines():
+        label = re.match(r"^[0-9a-f]+ <([^>]*)>:$", line)
+        if label:
+            data = label.group(1).startswith(".gcc_except_table")
+        elif not data:
+            lines.append(line)
+    return lines
+
+
 def check_hardening(args, name, image, path, dump):
     flags = image.dll_characteristics
     for flag, bit, applies, wanted in HARDENING:
@@ -192,15 +207,15 @@ def check_hardening(args, name, image, path, dump):
             check(f"{name} is {'' if wanted else 'not '}marked {flag}",
                   bool(flags & bit) == wanted, f"DllCharacteristics {flags:#06x}")
     check(f"{name} keeps its relocations (ASLR can move it)", image.has_relocations())
+    built = {"RemoteAO.exe": args.program, "aowrite.exe": args.command}.get(name, args.library)
     if args.system == "win32":
-        code = objdump(args.objdump, "-d", path)
-        touching = [line.strip() for line in code.splitlines() if SEH_LIST.search(line)]
+        touching = [line.strip() for line in code_lines(objdump(args.objdump, "-d", built))
+                    if SEH_LIST.search(line)]
         imported = [entry for entry in SEH_IMPORTS if entry in dump]
         check(f"{name} registers no SEH handler (no fs:0 access, no frame handler imported)",
               not touching and not imported, f"{touching[:3]} {imported}")
         check(f"{name} has no SafeSEH table or .sxdata", ".sxdata" not in image.sections,
               f"{sorted(image.sections)}")
-    built = {"RemoteAO.exe": args.program, "aowrite.exe": args.command}.get(name, args.library)
     with open(built, "rb") as f:
         unstripped = pe.PeImage(f.read())
     check(f"{name} holds the code of the build's {os.path.basename(built)}",
@@ -260,6 +275,10 @@ def check_texts(args, files, header):
           all(part in text for part in ("list item n is COMn", "function 16", "high word first")))
     check("README.txt has every field of its template filled", "@" not in text,
           [line for line in text.splitlines() if "@" in line])
+    with open(os.path.join(harness.ROOT, "control", "start_values.h")) as f:
+        start = start_values.sentence(start_values.read(f.read()))
+    check("README.txt gives the dialog's start values as control/start_values.h has them",
+          start in " ".join(text.split()), start)
     results = [("%d - c" % value if name == "RIO_ERR_EXCEPTION_BASE" else str(value), name)
                for name, value, _ in remoteio_header.results(header)]
     errors = [(str(number), name) for name, number, _ in remoteio_header.open_errors(header) or []]

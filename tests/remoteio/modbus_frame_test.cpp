@@ -167,7 +167,8 @@ TEST(ResultCodes, AllDistinct) {
                          RIO_ERR_SHORT_REPLY,
                          RIO_ERR_GARBAGE,
                          RIO_ERR_RECEIVE,
-                         RIO_ERR_CLOSE};
+                         RIO_ERR_CLOSE,
+                         RIO_ERR_NOT_SENT};
     for (const int a : codes) {
         EXPECT_GT(a, RIO_ERR_EXCEPTION_BASE); // exception codes lie below every other
         int same = 0;

@@ -191,7 +191,7 @@ TEST(WriteTransaction, StaleInputIsDiscardedBeforeTheRequest) {
 TEST(WriteTransaction, PortFailures) {
     ScriptedLine discard;
     discard.failDiscard = true;
-    EXPECT_EQ(Write(discard), RIO_ERR_SEND);
+    EXPECT_EQ(Write(discard), RIO_ERR_NOT_SENT);
     EXPECT_TRUE(discard.sent.empty());
 
     ScriptedLine send;

@@ -119,6 +119,7 @@ TEST_F(MainDialog, AFailedWriteShowsOneBoxSayingWhyAfterThePortIsClosed) {
         {RIO_ERR_WRONG_ADDRESS, startValues, {}},
         {RIO_ERR_GARBAGE, startValues, {}},
         {RIO_ERR_RECEIVE, startValues, {}},
+        {RIO_ERR_NOT_SENT, startValues, {}},
         {RIO_ERR_EXCEPTION_BASE - 2,
          L"module F7, channel 1 of 2, on COM4 at 19200 baud. ",
          {{IDC_EDIT_ADDRESS, L"F7"},

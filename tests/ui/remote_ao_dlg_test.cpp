@@ -1,6 +1,8 @@
 // Tests of the main dialog, driven with real messages through its modal loop, with real
 // message boxes caught as they appear and a recording device library behind the write.
 #include "main_dialog_fixture.h"
+#include "start_values.h"
+#include "text_rules.h"
 #include "write_command.h"
 
 #include <string>
@@ -10,39 +12,40 @@ namespace {
 
 TEST_F(MainDialog, StartsCentredWithItsStartValuesAndTheFocusInThePortList) {
     app.m_pMainWnd = &dlg;
-    const INT_PTR result =
-        RunDialog(dlg, {[&] {
-                      HWND combo = Item(IDC_COMBO_PORT);
-                      ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 5);
-                      for (int i = 0; i < 5; ++i) {
-                          wchar_t item[8] = {};
-                          ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
-                          EXPECT_EQ(item, std::to_wstring(i));
-                      }
-                      EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
-                      EXPECT_EQ(Text(IDC_COMBO_PORT), L"2");
-                      EXPECT_EQ(Text(IDC_EDIT_ADDRESS), L"03");
-                      EXPECT_EQ(Text(IDC_EDIT_BAUD_RATE), L"115200");
-                      EXPECT_EQ(Text(IDC_EDIT_TOTAL_CHANNELS), L"4");
-                      EXPECT_EQ(Text(IDC_EDIT_CHANNEL), L"3");
-                      EXPECT_EQ(Text(IDC_EDIT_AO_VALUE), L"0");
-                      EXPECT_EQ(FocusedControlId(dlg.m_hWnd), IDC_COMBO_PORT);
-                      EXPECT_EQ(ControlText(dlg.m_hWnd), L"Remtoe AO Demo");
-                      EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
+    const INT_PTR result = RunDialog(
+        dlg, {[&] {
+            HWND combo = Item(IDC_COMBO_PORT);
+            ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), 5);
+            for (int i = 0; i < 5; ++i) {
+                wchar_t item[8] = {};
+                ::SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+                EXPECT_EQ(item, std::to_wstring(i));
+            }
+            // The start values, each as its field's text.
+            EXPECT_EQ(::SendMessageW(combo, CB_GETCURSEL, 0, 0), kStartValues.portIndex);
+            EXPECT_EQ(Text(IDC_COMBO_PORT), std::to_wstring(kStartValues.portIndex));
+            EXPECT_EQ(Text(IDC_EDIT_ADDRESS), kStartValues.address);
+            EXPECT_EQ(Text(IDC_EDIT_BAUD_RATE), std::to_wstring(kStartValues.baudRate));
+            EXPECT_EQ(Text(IDC_EDIT_TOTAL_CHANNELS), std::to_wstring(kStartValues.totalChannels));
+            EXPECT_EQ(Text(IDC_EDIT_CHANNEL), std::to_wstring(kStartValues.channel));
+            EXPECT_EQ(Text(IDC_EDIT_AO_VALUE), FormatFloat(kStartValues.value));
+            EXPECT_EQ(FocusedControlId(dlg.m_hWnd), IDC_COMBO_PORT);
+            EXPECT_EQ(ControlText(dlg.m_hWnd), L"Remtoe AO Demo");
+            EXPECT_TRUE(::IsWindowVisible(dlg.m_hWnd));
 
-                      const auto big = ::SendMessageW(dlg.m_hWnd, WM_GETICON, ICON_BIG, 0);
-                      EXPECT_NE(big, 0);
-                      EXPECT_EQ(::SendMessageW(dlg.m_hWnd, WM_GETICON, ICON_SMALL, 0), big);
+            const auto big = ::SendMessageW(dlg.m_hWnd, WM_GETICON, ICON_BIG, 0);
+            EXPECT_NE(big, 0);
+            EXPECT_EQ(::SendMessageW(dlg.m_hWnd, WM_GETICON, ICON_SMALL, 0), big);
 
-                      // Centred on Wine's whole 1024 x 768 screen.
-                      ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1024);
-                      ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), 768);
-                      RECT r;
-                      ::GetWindowRect(dlg.m_hWnd, &r);
-                      EXPECT_EQ(r.left, 512 - (r.right - r.left) / 2);
-                      EXPECT_EQ(r.top, 384 - (r.bottom - r.top) / 2);
-                      PressKey(VK_ESCAPE);
-                  }});
+            // Centred on Wine's whole 1024 x 768 screen.
+            ASSERT_EQ(::GetSystemMetrics(SM_CXSCREEN), 1024);
+            ASSERT_EQ(::GetSystemMetrics(SM_CYSCREEN), 768);
+            RECT r;
+            ::GetWindowRect(dlg.m_hWnd, &r);
+            EXPECT_EQ(r.left, 512 - (r.right - r.left) / 2);
+            EXPECT_EQ(r.top, 384 - (r.bottom - r.top) / 2);
+            PressKey(VK_ESCAPE);
+        }});
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(catcher.boxes.empty());
     EXPECT_TRUE(device.calls.empty());

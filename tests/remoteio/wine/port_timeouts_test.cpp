@@ -76,7 +76,7 @@ TEST(PortTimeouts, EveryWriteThroughAnOpenPortIsBounded) {
         ASSERT_EQ(Win32SerialLine::Open(settings, port, systemError), OpenFault::None);
         TimeoutsWatch watch(port, settings);
         constexpr int kWrites = 3;
-        const LineTimes times = {ReplyTimeoutMs(settings), FrameGapUs(settings)};
+        const LineTimes times = LineTimesAt(settings);
         LineState last; // kept from write to write, as the port's entry keeps it
         for (int i = 0; i < kWrites; ++i)
             EXPECT_EQ(WriteAnalogOutput(watch, {3, 6}, 0x3F800000u + i, times, last), RIO_OK);
