@@ -58,7 +58,7 @@ def mapped_while_coming_up(h, path):
         h.check("a COM port mapped while the prefix comes up outlives its services' start",
                 came and up.returncode == 0 and os.path.islink(device) and
                 os.readlink(device) == target,
-                f"server came: {came}, up: {up.returncode}, com2: "
+                f"server came: {bool(came)}, up: {up.returncode}, com2: "
                 f"{os.readlink(device) if os.path.islink(device) else 'no link'}")
         with open(f"{path}.test.log", "a") as log:
             again = subprocess.run([PREFIX_SCRIPT, "up", path], stdout=log, timeout=300,
