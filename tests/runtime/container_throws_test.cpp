@@ -1,5 +1,6 @@
 // RemoteAO.exe's own throws of the containers' limits (runtime/container_throws.cpp), in a
 // program built as RemoteAO.exe is: each is caught and reported as libstdc++'s would be.
+#include "child_process.h"
 #include "exceptions.h"
 
 #include <windows.h>
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr DWORD kEndMs = 60'000; // a bound for a child that hangs, not a wait
-
 // container_limit_child.exe, beside this program, making the request; its exit code.
 DWORD RunChild(const std::wstring& request) {
     wchar_t path[MAX_PATH] = {};
@@ -19,21 +18,7 @@ DWORD RunChild(const std::wstring& request) {
     std::wstring child(path);
     child.erase(child.find_last_of(L"\\/") + 1);
     child += L"container_limit_child.exe";
-    std::wstring commandLine = L"\"" + child + L"\" " + request;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(child.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process))
-        return ::GetLastError();
-    DWORD code = STILL_ACTIVE;
-    if (::WaitForSingleObject(process.hProcess, kEndMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(process.hProcess, &code);
-    else
-        ::TerminateProcess(process.hProcess, 99);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return code;
+    return RunToItsEnd(child, L"\"" + child + L"\" " + request);
 }
 
 DWORD Reported(Failure failure) {
