@@ -1,5 +1,5 @@
 // The throws of the standard containers' limits for RemoteAO.exe, in place of libstdc++'s,
-// which bring its prebuilt strings and stdexcept with them (78 KB of the 32-bit program).
+// which bring its prebuilt strings and stdexcept with them (84.5 KB of the 32-bit program).
 #include <exception>
 #include <new>
 

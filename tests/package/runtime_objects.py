@@ -5,8 +5,8 @@
 
 Each MAP is a GNU ld map (-Wl,-Map); the objects an archive gave the image are listed at its
 top, "libstdc++.a(functexcept.o)" and the like. The objects named below are kept whole once
-taken (the unwind tables name every function in them): on 32-bit they made 86 KB of the
-stripped RemoteAO.exe, on 64-bit 56 KB.
+taken (the unwind tables name every function in them): on 32-bit they made 84.5 KB of the
+stripped RemoteAO.exe, on 64-bit 54.5 KB.
 
 Exits 0 when every check passed; prints one line per check."""
 
