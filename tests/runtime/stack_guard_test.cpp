@@ -1,5 +1,7 @@
 // The stack protector's own guard (runtime/stack_guard.cpp): a buffer run over ends the process
 // with Windows' stack-overrun code, and each process starts with a guard of its own.
+#include "child_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@ extern "C" std::uintptr_t __stack_chk_guard;
 namespace {
 
 constexpr DWORD kStackBufferOverrun = 0xC0000409;
-constexpr DWORD kEndMs = 60'000; // a bound for a child that hangs, not a wait
 constexpr wchar_t kRoleVariable[] = L"REMOTEAO_STACK_GUARD_CHILD";
 
 // This program again, running only the child case of the given role; its exit code.
@@ -25,21 +26,8 @@ DWORD RunChild(const std::wstring& role, const std::wstring& argument = L"") {
     std::wstring commandLine =
         L"\"" + std::wstring(path) + L"\" --gtest_filter=StackGuardChild.* " + argument;
     ::SetEnvironmentVariableW(kRoleVariable, role.c_str());
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child = {};
-    const BOOL started = ::CreateProcessW(path, commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                          nullptr, nullptr, &startup, &child);
+    const DWORD code = RunToItsEnd(path, commandLine);
     ::SetEnvironmentVariableW(kRoleVariable, nullptr);
-    if (!started)
-        return ::GetLastError();
-    DWORD code = STILL_ACTIVE;
-    if (::WaitForSingleObject(child.hProcess, kEndMs) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(child.hProcess, &code);
-    else
-        ::TerminateProcess(child.hProcess, 99);
-    ::CloseHandle(child.hThread);
-    ::CloseHandle(child.hProcess);
     return code;
 }
 
