@@ -27,18 +27,18 @@ std::atomic<bool> g_timerLookedUp{false};
 std::atomic<CreateTimerFunction> g_createTimer{nullptr};
 std::atomic<SetTimerFunction> g_setTimer{nullptr};
 
+// A function of module by name; nullptr when the module or the function is missing.
 template <typename Function> Function LookUp(HMODULE module, const char* name) {
+    if (module == nullptr)
+        return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 TimerFunctions Timers() {
     if (!g_timerLookedUp.load()) {
         const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-        const auto create = kernel == nullptr
-                                ? nullptr
-                                : LookUp<CreateTimerFunction>(kernel, "CreateWaitableTimerExW");
-        const auto set =
-            kernel == nullptr ? nullptr : LookUp<SetTimerFunction>(kernel, "SetWaitableTimer");
+        const auto create = LookUp<CreateTimerFunction>(kernel, "CreateWaitableTimerExW");
+        const auto set = LookUp<SetTimerFunction>(kernel, "SetWaitableTimer");
         const HANDLE timer = create == nullptr || set == nullptr
                                  ? nullptr
                                  : create(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS);

@@ -4,10 +4,11 @@
 """tools/python run_with_peers.py --prefix P --work DIR -- CMD...
 
 Starts the simulated module (modules 03:4, 01:8, F7:2, with a state file), the fault peer and
-a second fault peer paced at the rate the port is set to, maps remoteio_wine_tests' COM ports of the harness table (a third left unmapped, a fourth
-mapped to a plain file), runs CMD with RIO_TEST_* in its environment and its output in a file,
-then unmaps the ports and stops the peers. Exits 2 without running CMD when the prefix is not
-made or its server is down (tests/wine/prefix up; tools/wtest does it all).
+a second fault peer paced at the rate the port is set to, maps remoteio_wine_tests' COM ports
+of the harness table (one more left unmapped, another mapped to a plain file), runs CMD with
+RIO_TEST_* in its environment and its output in a file, then unmaps the ports and stops the
+peers. Exits 2 without running CMD when the prefix is not made or its server is down
+(tests/wine/prefix up; tools/wtest does it all).
 """
 
 import argparse

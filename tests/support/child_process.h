@@ -20,8 +20,8 @@ inline DWORD RunToItsEnd(const std::wstring& program, std::wstring commandLine,
     DWORD code = STILL_ACTIVE;
     if (::WaitForSingleObject(process.hProcess, boundMs) == WAIT_OBJECT_0)
         ::GetExitCodeProcess(process.hProcess, &code);
-    else
-        ::TerminateProcess(process.hProcess, 99);
+    else if (::TerminateProcess(process.hProcess, 99))
+        code = 99;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return code;

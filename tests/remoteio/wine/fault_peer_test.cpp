@@ -50,13 +50,11 @@ TEST(FaultPeer, EachFaultGivesItsOwnCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::streamoff mark = FaultLogMark();
-        const double start = NowMs();
-        const int got = pac_WriteAO(port, 0x1000 | c.module, 1, 4, 2.5f);
-        const double elapsed = NowMs() - start;
-        EXPECT_EQ(got, c.result);
-        EXPECT_LT(elapsed, kHangGuardMs);
-        std::printf("%-40s got %4d (expected %4d) after %6.1f ms\n", c.what, got, c.result,
-                    elapsed);
+        const TimedWrite w = WriteTimed(port, 0x1000 | c.module, 1, 2.5f);
+        EXPECT_EQ(w.result, c.result);
+        EXPECT_LT(w.elapsedMs, kHangGuardMs);
+        std::printf("%-40s got %4d (expected %4d) after %6.1f ms\n", c.what, w.result, c.result,
+                    w.elapsedMs);
         if (c.late) {
             // The late confirmation comes and goes before the next request.
             char request[16];
@@ -100,13 +98,11 @@ TEST(FaultPeer, ALateReplyNeverConfirmsAnotherRequest) {
         SCOPED_TRACE(c.what);
         const std::streamoff mark = FaultLogMark();
         for (const Write& w : c.writes) {
-            const double start = NowMs();
-            const int got = pac_WriteAO(port, 0x1000 | w.module, w.channel, 4, w.value);
-            const double elapsed = NowMs() - start;
-            EXPECT_EQ(got, w.result) << "module " << w.module << ", channel " << w.channel;
-            EXPECT_LT(elapsed, kHangGuardMs);
-            std::printf("%-75s %02x/%d got %4d after %6.1f ms\n", c.what, w.module, w.channel, got,
-                        elapsed);
+            const TimedWrite got = WriteTimed(port, 0x1000 | w.module, w.channel, w.value);
+            EXPECT_EQ(got.result, w.result) << "module " << w.module << ", channel " << w.channel;
+            EXPECT_LT(got.elapsedMs, kHangGuardMs);
+            std::printf("%-75s %02x/%d got %4d after %6.1f ms\n", c.what, w.module, w.channel,
+                        got.result, got.elapsedMs);
         }
         // Every answer of the case is out before the next case starts.
         char last[32];

@@ -31,13 +31,11 @@ TEST(PacedLine, AtTwelveHundredBaudTheModulesAllowanceHolds) {
         const RIO_HANDLE port = uart_Open(OpenString(PacedFaultCom(), "1200,N,8,1").c_str());
         ASSERT_NE(port, nullptr);
         const std::streamoff mark = FaultLogMark(PacedFaultLogPath());
-        const double start = NowMs();
-        const int got = pac_WriteAO(port, 0x1000 | c.module, 1, 4, 2.5f);
-        const double elapsed = NowMs() - start;
-        EXPECT_EQ(got, c.result);
-        EXPECT_LT(elapsed, kHangGuardMs);
-        std::printf("%-65s got %4d (expected %4d) after %6.1f ms\n", c.what, got, c.result,
-                    elapsed);
+        const TimedWrite w = WriteTimed(port, 0x1000 | c.module, 1, 2.5f);
+        EXPECT_EQ(w.result, c.result);
+        EXPECT_LT(w.elapsedMs, kHangGuardMs);
+        std::printf("%-65s got %4d (expected %4d) after %6.1f ms\n", c.what, w.result, c.result,
+                    w.elapsedMs);
         // The answer was paced at the port's settings, and is out before the next case.
         char answered[24];
         std::snprintf(answered, sizeof answered, "request %02x 10", c.module);

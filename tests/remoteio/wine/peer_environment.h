@@ -1,11 +1,12 @@
 // What the driver (run_with_peers.py) tells the Windows tests through the environment: the
 // COM numbers of the simulated module, the fault peer, the paced fault peer, a port left
 // unmapped and one mapped to a plain file, the simulator's state file and the fault peers'
-// logs; plus a clock for the guards against hanging and a bounded wait for a fault peer's
-// answers.
+// logs; plus a clock for the guards against hanging, a timed write and a bounded wait for a
+// fault peer's answers.
 #pragma once
 
 #include "driver_environment.h"
+#include "remoteio.h"
 
 #include <windows.h>
 
@@ -48,6 +49,17 @@ inline double NowMs() {
 
 // A call that takes longer than this has hung (the reply timeout is about 0.2 s).
 constexpr double kHangGuardMs = 3000;
+
+// One pac_WriteAO of value to a channel of the four at slot, with how long it took.
+struct TimedWrite {
+    int result;
+    double elapsedMs;
+};
+inline TimedWrite WriteTimed(RIO_HANDLE port, int slot, short channel, float value) {
+    const double start = NowMs();
+    const int result = pac_WriteAO(port, slot, channel, 4, value);
+    return {result, NowMs() - start};
+}
 
 inline bool PeersGiven() {
     return !SimCom().empty() && !FaultCom().empty() && !PacedFaultCom().empty() &&

@@ -177,11 +177,10 @@ TEST_F(SimModule, ModuleNotThereGivesNoReplyWithinTheBound) {
         m_port = uart_Open(OpenString(SimCom(), c.line).c_str());
         ASSERT_NE(m_port, nullptr);
         const SimState before = State();
-        const double start = NowMs();
-        EXPECT_EQ(pac_WriteAO(m_port, 0x1022, 3, 4, 2.5f), RIO_ERR_NO_REPLY);
-        const double elapsed = NowMs() - start;
-        EXPECT_LT(elapsed, c.timeoutMs + kHangGuardMs);
-        std::printf("no reply at %s after %.1f ms (timeout %.0f ms)\n", c.line, elapsed,
+        const TimedWrite w = WriteTimed(m_port, 0x1022, 3, 2.5f);
+        EXPECT_EQ(w.result, RIO_ERR_NO_REPLY);
+        EXPECT_LT(w.elapsedMs, c.timeoutMs + kHangGuardMs);
+        std::printf("no reply at %s after %.1f ms (timeout %.0f ms)\n", c.line, w.elapsedMs,
                     c.timeoutMs);
         EXPECT_EQ(pac_WriteAO(m_port, 0x1003, 3, 4, 0.0f), RIO_OK); // the port still works
         EXPECT_EQ(State().bytes, before.bytes + 26); // both were sent; nobody answered one
