@@ -18,6 +18,7 @@ import sys
 import time
 
 import cli_figures
+import figure_units as units
 import harness
 import report
 
@@ -95,17 +96,21 @@ class Bench:
                       f"(exit {code})")
         return run
 
+    def timed(self, what, command, timeout=60):
+        """Milliseconds from a process's start to its exit, seen from here; a failed exit is
+        noted."""
+        start = time.perf_counter()
+        code = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              stdin=subprocess.DEVNULL, timeout=timeout).returncode
+        took = (time.perf_counter() - start) * 1000
+        if code != 0:
+            self.note(f"{what} exited {code}")
+        return took
+
     def mbpoll_writes(self, link, calls):
         """Milliseconds of each mbpoll call writing 2.5 to registers 6 and 7 of module 03."""
-        times = []
-        for _ in range(calls):
-            start = time.perf_counter()
-            code = subprocess.run(report.mbpoll_command(link), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, timeout=20).returncode
-            times.append((time.perf_counter() - start) * 1000)
-            if code != 0:
-                self.note(f"mbpoll on {link} exited {code}")
-        return times
+        return [self.timed(f"mbpoll on {link}", units.mbpoll_command(link), timeout=20)
+                for _ in range(calls)]
 
     def probe(self, program, *args, fields):
         """{name: value} from the 'name value ...' line a probe program prints last."""

@@ -5,8 +5,6 @@ BENCHMARKS.md's table (bench/report.py calls rows)."""
 
 import glob
 import os
-import subprocess
-import time
 
 import figure_units as units
 import harness
@@ -34,17 +32,6 @@ def _spacing(bench, peer, run, what, count=VALUES):
     return [b - a for a, b in zip(times, times[1:])]
 
 
-def _timed(bench, what, command):
-    """Milliseconds from a process's start to its exit, seen from here."""
-    start = time.perf_counter()
-    code = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          stdin=subprocess.DEVNULL, timeout=60).returncode
-    took = (time.perf_counter() - start) * 1000
-    if code != 0:
-        bench.note(f"{what} exited {code}")
-    return took
-
-
 def measure(bench, port):
     """{spacing_cli, spacing_library: [[ms] a round], once_cli, once_bare, once_mbpoll: [ms],
     zips: {name: bytes}, coms}: in rounds that alternate aowrite.exe and its references."""
@@ -52,6 +39,7 @@ def measure(bench, port):
     paced = bench.peer("cli-run", harness.prompt_module(bench.work, "cli-run"))
     once = bench.peer("cli-once", harness.prompt_module(bench.work, "cli-once"))
     aowrite = bench.program("cli", "aowrite.exe")
+    one_write = bench.program("bench", "one_write.exe")
     values = [f"{n / 4:g}" for n in range(VALUES)]
     wine = lambda program, *args: [harness.WINE_RUN, bench.prefix.path, program, *args]
     r = {key: [] for key in ("spacing_cli", "spacing_library", "once_cli", "once_bare",
@@ -67,12 +55,11 @@ def measure(bench, port):
                                                  "4", "2.5", str(VALUES), "one-handle"),
             "press_cycle one-handle"))
         for _ in range(bench.args.cli_runs):
-            r["once_cli"].append(_timed(bench, "aowrite one value",
-                                        wine(aowrite, "/port", str(once_com), *ONCE)))
-            r["once_bare"].append(_timed(bench, "one_write", wine(
-                bench.program("bench", "one_write.exe"), f"COM{once_com}:,115200,N,8,1",
-                "0x1003", "3", "4", "2.5")))
-            r["once_mbpoll"].append(_timed(bench, "mbpoll", units.mbpoll_command(once.link)))
+            r["once_cli"].append(bench.timed("aowrite one value",
+                                             wine(aowrite, "/port", str(once_com), *ONCE)))
+            r["once_bare"].append(bench.timed("one_write", wine(
+                one_write, f"COM{once_com}:,115200,N,8,1", "0x1003", "3", "4", "2.5")))
+            r["once_mbpoll"].append(bench.timed("mbpoll", units.mbpoll_command(once.link)))
     build = os.path.dirname(os.path.abspath(bench.args.build))
     r["zips"] = {os.path.basename(path): os.path.getsize(path) for folder in ("windows",
                  "windows32") for path in glob.glob(os.path.join(build, folder, "RemoteAO-*.zip"))}
@@ -87,8 +74,9 @@ def rows(results, build):
     c = results.get("cli")
     if not c:
         return []
-    med, ms, out = units.median, units.ms, []
+    med, ms, kb, out = units.median, units.ms, units.kb, []
     run, once = c["coms"]["run"], c["coms"]["once"]
+    work = os.path.relpath(results["args"]["work"], os.getcwd())
     cli, library = ([med(s) for s in c[key] if s] for key in ("spacing_cli", "spacing_library"))
     if cli and library:
         a, b = med(cli), med(library)
@@ -112,8 +100,7 @@ def rows(results, build):
                 ("aowrite.exe, one value per run, beside mbpoll writing one value (a native "
                  "program: no Wine start)", ms(a), f"mbpoll {ms(m)}", f"{a / m:.3f}",
                  "(figure only)", "", command + " beside `" +
-                 " ".join(units.mbpoll_command("build/bench/cli-once-line")) + "`")]
-    kb = lambda size: f"{size / 1024:.1f} KB"
+                 " ".join(units.mbpoll_command(f"{work}/cli-once-line")) + "`")]
     for name, size in sorted(c["zips"].items()):
         out.append((f"Zip {name} (RemoteAO.exe, aowrite.exe, remoteio.dll, readme, header, "
                     "import library, example)", kb(size), f"limit {kb(ZIP_LIMIT)}",

@@ -1,5 +1,6 @@
-# What bench/report.py and the writers of its rows share: the line's frame gap, reply timeout and
-# frame sizes, mbpoll's command, the median and p99, a time in ms, a target's verdict.
+# What bench/report.py and the writers of its rows share: the line's frame gap, reply timeout,
+# frame sizes and character time, mbpoll's command, the median and p99, a time in ms, a size in
+# KB, a target's verdict.
 """Shared by the writers of BENCHMARKS.md's rows; imports nothing of theirs."""
 
 import statistics
@@ -8,6 +9,13 @@ GAP_MS = {"115200,N,8,1": 1.75, "9600,N,8,1": 3.646}  # the library's frame gap 
 REPLY_TIMEOUT_MS = 203  # 200 ms + the request's and the reply's wire time, rounded up
 REPLY_WAIT_MS = 200.7  # the settling after a failure: 200 ms + the reply's wire time (ReplyWaitUs)
 REQUEST, REPLY = 13, 8  # the bytes of a write's request and of its confirmation
+
+
+def character_ms(rate):
+    """One character's time on a line at rate ("115200,N,8,1"): start, data, parity and stop
+    bits."""
+    baud, parity, data, stop = rate.split(",")
+    return (1 + int(data) + (parity != "N") + int(stop)) * 1000 / int(baud)
 
 
 def mbpoll_command(link):
@@ -28,6 +36,10 @@ def p99(values):
 
 def ms(value):
     return f"{value:.2f} ms" if value < 10 else f"{value:.1f} ms"
+
+
+def kb(size):
+    return f"{size / 1024:.1f} KB"
 
 
 def verdict(met):

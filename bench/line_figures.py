@@ -72,9 +72,8 @@ def wire_floor_ms(rate, delay_ms):
     """The least one write back to back can take on a line at rate ("1200,N,8,1"): its 13
     characters out and 8 back, the frame gap before it (3.5 characters, 1.75 ms above 19200
     baud) and the module's own delay; with the character's and the gap's ms."""
-    baud, parity, data, stop = rate.split(",")
-    character = (1 + int(data) + (parity != "N") + int(stop)) * 1000 / int(baud)
-    gap = 1.75 if int(baud) > 19200 else 3.5 * character
+    character = units.character_ms(rate)
+    gap = 1.75 if int(rate.split(",")[0]) > 19200 else 3.5 * character
     return (units.REQUEST + units.REPLY) * character + gap + delay_ms, character, gap
 
 

@@ -2,7 +2,6 @@
 # reference, ratio, target and command, then the details; the file's prose is kept as written.
 """Writes bench/run's part of BENCHMARKS.md, between its two marker lines."""
 
-import cli_figures
 import collections
 import os
 import platform
@@ -10,12 +9,13 @@ import re
 import subprocess
 import time
 
+import cli_figures
 import line_figures
-from figure_units import (GAP_MS, REPLY, REPLY_TIMEOUT_MS, REQUEST, mbpoll_command,  # noqa: F401
-                          median, ms, p99, verdict)
+from figure_units import (GAP_MS, REPLY, REPLY_TIMEOUT_MS, REQUEST, character_ms, kb,
+                          mbpoll_command, median, ms, p99, verdict)
 
 BEGIN, END = "<!-- bench/run writes from here -->", "<!-- to here; the rest is kept as written -->"
-CHARACTER_MS = 10 * 1000 / 115200  # start, 8 data and stop bits at 115200 baud
+CHARACTER_MS = character_ms("115200,N,8,1")
 FOOTPRINT_LIMIT = 256 * 1024
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll",
                "advapi32.dll", "remoteio.dll"}
@@ -154,7 +154,6 @@ def figures(results):
     fp = results["footprint"]
     total = sum(f["size"] for f in fp.values())
     foreign = [d for f in fp.values() for d in f["imports"] if d.lower() not in SYSTEM_DLLS]
-    kb = lambda size: f"{size / 1024:.1f} KB"
     rows.append(("Footprint: RemoteAO.exe + remoteio.dll, stripped",
                  f"{kb(total)} ({kb(fp['RemoteAO.exe']['size'])} + "
                  f"{kb(fp['remoteio.dll']['size'])})", "limit 256 KB",
