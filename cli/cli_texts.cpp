@@ -4,22 +4,12 @@
 
 #include "text_rules.h"
 #include "write_command.h"
+#include "write_messages.h"
 
 namespace {
 
 constexpr const wchar_t* kProgram = L"aowrite: ";
 constexpr const wchar_t* kUsageHint = L" Try \"aowrite /?\".";
-
-std::wstring Hex2(std::int16_t module) {
-    constexpr const wchar_t* kDigits = L"0123456789ABCDEF";
-    const auto value = static_cast<std::uint16_t>(module);
-    std::wstring text;
-    if (value > 0xFF)
-        text = Hex2(static_cast<std::int16_t>(value >> 8));
-    text += kDigits[value >> 4 & 0xF];
-    text += kDigits[value & 0xF];
-    return text;
-}
 
 std::wstring Failure(const std::wstring& subject, const std::wstring& text, bool quoted,
                      TextRefusal reason) {
@@ -58,7 +48,7 @@ std::wstring UsageText() {
 
 std::wstring WrittenLine(const AoWriteSettings& settings, float value) {
     return L"COM" + FormatDword(static_cast<std::uint32_t>(settings.port)) + L" module " +
-           Hex2(ReadModuleAddress(settings.address)) + L" channel " +
+           ModuleHex(ReadModuleAddress(settings.address)) + L" channel " +
            FormatShort(settings.channel) + L": " + FormatFloat(value) + L" written";
 }
 

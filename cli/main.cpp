@@ -76,7 +76,8 @@ void WriteLine(DWORD stream, const std::wstring& text) {
 // after the last one's.
 class Writer {
 public:
-    explicit Writer(const AoWriteSettings& settings) : m_settings(settings) {}
+    explicit Writer(const AoWriteSettings& settings)
+        : m_settings(settings), m_slot(SlotArgument(ReadModuleAddress(settings.address))) {}
 
     // Opens the port; false (and the reason printed) when it does not open.
     bool Open() {
@@ -104,9 +105,8 @@ public:
         }
         m_lastStart = GetTickCount();
         m_started = true;
-        const int result = TheDeviceLibrary().WriteAO(
-            session.port, SlotArgument(ReadModuleAddress(m_settings.address)), m_settings.channel,
-            m_settings.totalChannels, value);
+        const int result = TheDeviceLibrary().WriteAO(session.port, m_slot, m_settings.channel,
+                                                      m_settings.totalChannels, value);
         if (result == RIO_OK && !m_settings.quiet)
             WriteLine(STD_OUTPUT_HANDLE, WrittenLine(m_settings, value));
         if (result != RIO_OK)
@@ -144,6 +144,7 @@ private:
     }
 
     const AoWriteSettings& m_settings;
+    const std::int32_t m_slot; // the module's slot argument, the same for every write
     DWORD m_lastStart = 0;
     bool m_started = false;
 };

@@ -13,6 +13,21 @@ function(remoteao_add_windows_program name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} project_warnings)
 endfunction()
 
+# remoteao_link_shipped_program(TARGET): the link of a program in the packages. An exception
+# that escapes every handler ends it as abort() does: libstdc++'s verbose terminate handler would
+# print its demangled type (where a GUI program has no console) and bring the demangler, about
+# 45 KB, with it. On i686 every C and C++ symbol carries a leading underscore. The linker map,
+# TARGET.map beside the program, shows where the bytes go.
+function(remoteao_link_shipped_program target)
+    set(prefix "")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(prefix _)
+    endif()
+    target_link_options(${target} PRIVATE
+        -Wl,--defsym=${prefix}_ZN9__gnu_cxx27__verbose_terminate_handlerEv=${prefix}abort
+        -Wl,-Map=$<TARGET_FILE_DIR:${target}>/${target}.map)
+endfunction()
+
 # remoteao_use_remoteio(TARGET): links remoteio.dll's import library and puts the DLL beside the
 # program, where the loader looks first. One target per folder copies it there (remoteio_in_...),
 # and every program of that folder depends on it: no two build steps write one file.

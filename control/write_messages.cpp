@@ -157,10 +157,16 @@ std::wstring ResultWords(int result) {
     return words;
 }
 
+std::wstring ModuleHex(std::int16_t module) {
+    std::wstring text;
+    AppendNumber(text, static_cast<std::uint16_t>(module), 16, 2);
+    return text;
+}
+
 std::wstring WriteAoErrorText(int result, const WriteSettings& settings) {
     std::wstring text;
     AppendAscii(text, "Write AO Error: module ");
-    AppendNumber(text, static_cast<std::uint16_t>(ReadModuleAddress(settings.address)), 16, 2);
+    text += ModuleHex(ReadModuleAddress(settings.address));
     AppendAscii(text, ", channel ");
     AppendNumber(text, settings.channel);
     AppendAscii(text, " of ");

@@ -19,6 +19,9 @@ std::wstring ResultWords(int result);
 // The module address is the one read from the address text, in hexadecimal.
 std::wstring WriteAoErrorText(int result, const WriteSettings& settings);
 
+// A module address as the texts show it: upper-case hexadecimal, at least two digits ("0A").
+std::wstring ModuleHex(std::int16_t module);
+
 // The one message of a press: "" for a write that landed, "Open Com Error", or the write's
 // error text.
 std::wstring PressMessage(const WriteReport& report, const WriteSettings& settings);

@@ -13,6 +13,16 @@ import sys
 import remoteio_header
 
 
+def write_table(path, rows, header, what):
+    """Writes rows of (name, value, ...) as {"NAME", value}, lines; none is an error."""
+    if not rows:
+        raise SystemExit(f"{header} lists no {what}")
+    lines = ["// Made from control/remoteio.h by tests/control/remoteio_results.py."]
+    lines += [f'{{"{row[0]}", {row[1]}}},' for row in rows]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--header", required=True)
@@ -20,22 +30,11 @@ def main():
     parser.add_argument("--open-errors-out")
     args = parser.parse_args()
     with open(args.header) as f:
-        results = remoteio_header.results(f.read())
-    if not results:
-        raise SystemExit(f"{args.header} lists no results")
-    lines = ["// Made from control/remoteio.h by tests/control/remoteio_results.py."]
-    lines += [f'{{"{name}", {value}}},' for name, value, _ in results]
-    with open(args.out, "w") as f:
-        f.write("\n".join(lines) + "\n")
+        header = f.read()
+    write_table(args.out, remoteio_header.results(header), args.header, "results")
     if args.open_errors_out:
-        with open(args.header) as f:
-            errors = remoteio_header.open_errors(f.read())
-        if not errors:
-            raise SystemExit(f"{args.header} lists no last errors of a refused open")
-        lines = ["// Made from control/remoteio.h by tests/control/remoteio_results.py."]
-        lines += [f'{{"{name}", {number}}},' for name, number, _ in errors]
-        with open(args.open_errors_out, "w") as f:
-            f.write("\n".join(lines) + "\n")
+        write_table(args.open_errors_out, remoteio_header.open_errors(header), args.header,
+                    "last errors of a refused open")
     return 0
 
 
