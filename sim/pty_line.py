@@ -94,8 +94,7 @@ class PtyLine:
             return b""
         try:
             return os.read(self.master, 4096)
-        except OSError:  # EIO while the far end is not open: nothing to read (waited out,
-            time.sleep(max(0.0, timeout))  # as a paced wait would spin on it)
+        except OSError:  # EIO once no descriptor of the slave is open: nothing to read
             return b""
 
     def _receive(self, timeout):

@@ -323,6 +323,16 @@ class Operator(Checks):
                 print("--- simulated module ---\n" + sim.text(), end="")
 
 
+def let_go(prefix, numbers, peers):
+    """A test's end: unmaps COM<n> in prefix for each of numbers, then stops each of peers (by
+    name) and prints its log under its name."""
+    for number in numbers:
+        prefix.map(number, None)
+    for name, peer in peers.items():
+        peer.stop()
+        print(f"--- {name} ---\n{peer.text()}", end="")
+
+
 def operator_arguments(*extra):
     """The arguments every operator test takes (ctest's remoteao_add_operator_test)."""
     parser = argparse.ArgumentParser()

@@ -347,11 +347,7 @@ def main():
     except Exception as error:  # a broken step fails the test, never hangs it
         h.check("the run completed", False, f"{type(error).__name__}: {error}")
     finally:
-        for com in coms:
-            h.prefix.map(com, None)
-        for name, peer in h.peers.items():
-            peer.stop()
-            print(f"--- {name} ---\n{peer.text()}", end="")
+        harness.let_go(h.prefix, coms, h.peers)
     return h.finish()
 
 

@@ -46,22 +46,31 @@ namespace {
 HWND g_dialog = nullptr;
 DWORD g_process = 0;
 
+// Polls up to deadline for a visible top-level dialog-class window captioned title (with no
+// owner, if unowned); nullptr when none came, and then last is the hidden or owned one found
+// last (nullptr: no such window).
+HWND AwaitTopLevel(const std::wstring& title, bool unowned, ULONGLONG deadline, HWND& last) {
+    for (;;) {
+        last = FindWindowW(L"#32770", title.c_str());
+        if (last != nullptr && IsWindowVisible(last) &&
+            (!unowned || GetWindow(last, GW_OWNER) == nullptr))
+            return last;
+        if (GetTickCount64() > deadline)
+            return nullptr;
+        Sleep(50);
+    }
+}
+
 // The program's dialog once it shows, polled for up to 40 s: a program started in a fresh
 // prefix on a busy machine (a 32-bit one as WoW64 above all) can take many seconds to come up.
 HWND FindDialog(const std::wstring& title) {
-    const ULONGLONG deadline = GetTickCount64() + 40000;
-    for (;;) {
-        HWND found = FindWindowW(L"#32770", title.c_str());
-        if (found != nullptr && IsWindowVisible(found))
-            return found;
-        if (GetTickCount64() > deadline) {
-            std::fwprintf(stderr, L"aodriver: no visible dialog \"%ls\" within 40 s%ls\n",
-                          title.c_str(),
-                          found != nullptr ? L" (it exists, hidden)" : L" (no such window)");
-            return nullptr;
-        }
-        Sleep(50);
-    }
+    HWND last = nullptr;
+    HWND found = AwaitTopLevel(title, false, GetTickCount64() + 40000, last);
+    if (found == nullptr)
+        std::fwprintf(stderr, L"aodriver: no visible dialog \"%ls\" within 40 s%ls\n",
+                      title.c_str(),
+                      last != nullptr ? L" (it exists, hidden)" : L" (no such window)");
+    return found;
 }
 
 std::wstring Text(HWND window) {
@@ -97,6 +106,19 @@ BOOL CALLBACK PrintStatic(HWND child, LPARAM) {
     return TRUE;
 }
 
+// Prints a message box as "box: CAPTION | TEXT", closes it with IDOK and waits (up to
+// deadline) until it has gone; whether it has.
+bool PrintAndClose(HWND box, ULONGLONG deadline) {
+    std::wprintf(L"box: %ls", Text(box).c_str());
+    EnumChildWindows(box, PrintStatic, 0);
+    std::wprintf(L"\n");
+    std::fflush(stdout);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    while (IsWindow(box) && GetTickCount64() < deadline)
+        Sleep(10);
+    return !IsWindow(box);
+}
+
 // Waits until the dialog has settled, closing each message box as it comes: a disabled dialog
 // has a box on its way (a modal box disables its owner before it shows).
 bool Boxes() {
@@ -107,15 +129,8 @@ bool Boxes() {
         EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
         if (search.boxes.empty() && IsWindowEnabled(g_dialog))
             return true;
-        for (HWND box : search.boxes) {
-            std::wprintf(L"box: %ls", Text(box).c_str());
-            EnumChildWindows(box, PrintStatic, 0);
-            std::wprintf(L"\n");
-            std::fflush(stdout);
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            while (IsWindow(box) && GetTickCount64() < deadline)
-                Sleep(10);
-        }
+        for (HWND box : search.boxes)
+            PrintAndClose(box, deadline);
         if (search.boxes.empty())
             Sleep(10);
     }
@@ -127,24 +142,13 @@ bool Boxes() {
 // A box a program shows before its dialog (a refused start): no owner, captioned title.
 bool StartupBox(const std::wstring& title) {
     const ULONGLONG deadline = GetTickCount64() + 40000;
-    for (;;) {
-        HWND box = FindWindowW(L"#32770", title.c_str());
-        if (box != nullptr && IsWindowVisible(box) && GetWindow(box, GW_OWNER) == nullptr) {
-            std::wprintf(L"box: %ls", Text(box).c_str());
-            EnumChildWindows(box, PrintStatic, 0);
-            std::wprintf(L"\n");
-            std::fflush(stdout);
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            while (IsWindow(box) && GetTickCount64() < deadline)
-                Sleep(10);
-            return !IsWindow(box);
-        }
-        if (GetTickCount64() > deadline) {
-            std::fwprintf(stderr, L"aodriver: no message box \"%ls\" within 40 s\n", title.c_str());
-            return false;
-        }
-        Sleep(50);
+    HWND last = nullptr;
+    HWND box = AwaitTopLevel(title, true, deadline, last);
+    if (box == nullptr) {
+        std::fwprintf(stderr, L"aodriver: no message box \"%ls\" within 40 s\n", title.c_str());
+        return false;
     }
+    return PrintAndClose(box, deadline);
 }
 
 bool Set(int id, const std::wstring& text) {

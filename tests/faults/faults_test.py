@@ -156,11 +156,7 @@ def main():
     finally:
         if program is not None:
             harness.stop(program)
-        for number in (SIM_COM, FAULT_COM):
-            h.prefix.map(number, None)
-        for name, peer in h.peers.items():
-            peer.stop()
-            print(f"--- {name} ---\n{peer.text()}", end="")
+        harness.let_go(h.prefix, (SIM_COM, FAULT_COM), h.peers)
     return h.finish()
 
 

@@ -5,6 +5,7 @@
 pty_line_test.py)."""
 
 import os
+import select
 import sys
 import tempfile
 import termios
@@ -63,11 +64,9 @@ class FarEnd:
 
     def read_all(self, count, seconds=10):
         got, deadline = b"", time.monotonic() + seconds
-        while len(got) < count and time.monotonic() < deadline:
-            try:
+        while len(got) < count and (left := deadline - time.monotonic()) > 0:
+            if select.select([self.fd], [], [], left)[0]:
                 got += os.read(self.fd, count - len(got))
-            except BlockingIOError:
-                time.sleep(0.005)
         return got
 
 
