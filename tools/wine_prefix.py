@@ -10,6 +10,8 @@ from waits import wait_until
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WINE_RUN = os.path.join(ROOT, "tests", "wine", "run")
+# How long a prefix's server may be out of sight while it starts before it counts as not up.
+SERVER_SEEN_SECONDS = 3
 
 
 class PrefixNotReady(RuntimeError):
@@ -54,10 +56,11 @@ class Prefix:
         up = f"bring it up first: tests/wine/prefix up {self.path} (tools/wtest does)"
         if not os.path.exists(os.path.join(self.path, ".remoteao-ready")):
             raise PrefixNotReady(f"Wine prefix {self.path} is not made; {up}")
-        if not self.server_runs():
+        # A starting server is not seen for a moment (its launcher has ended, its daemon not yet
+        # begun), so it is given a few seconds; one that nobody started is refused after them.
+        if not wait_until(self.server_runs, SERVER_SEEN_SECONDS, what="its wineserver running"):
             raise PrefixNotReady(f"Wine prefix {self.path} is not up (its wineserver does not "
                                  f"run), so a COM port mapped now would be dropped; {up}")
-        # No giving up when the server is not seen: it is not, for a moment, while it starts.
         settled = wait_until(
             lambda: prefix_ports.services_run(self.path) and not prefix_ports.unlaid(self.path),
             self.settle_seconds, what=lambda: (

@@ -98,6 +98,17 @@ class NotReadyPrefix(unittest.TestCase):
         with self.assertRaisesRegex(harness.PrefixNotReady, "is not up"):
             self.prefix.map(11, "/dev/null")
 
+    def test_a_server_out_of_sight_for_a_moment_is_not_taken_for_one_not_up(self):
+        self.made()
+        seen = iter([False, False, True])  # its launcher has ended, its daemon not yet begun
+        self.prefix.server_runs = lambda: next(seen, True)
+        try:
+            # No services run here, so the mapping is refused for them, not for the server.
+            with self.assertRaisesRegex(harness.PrefixNotReady, r"services \(services.exe\)"):
+                self.prefix.map(11, "/dev/null")
+        finally:
+            del self.prefix.server_runs  # the real look again, for tearDown
+
     def test_the_peers_wrapper_says_so_and_runs_nothing(self):
         self.made()
         ran = os.path.join(self.path, "ran")
